@@ -1,0 +1,4 @@
+#include "clipboard.h"
+
+// Implementation pending.
+namespace ovaro {}

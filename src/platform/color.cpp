@@ -1,0 +1,4 @@
+#include "color.h"
+
+// Implementation pending.
+namespace ovaro {}

@@ -1,0 +1,4 @@
+#include "date_time.h"
+
+// Implementation pending.
+namespace ovaro {}

@@ -1,0 +1,53 @@
+#include "desktop_ui_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace ovaro {
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Information: return QMessageBox::Information;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    case TMsgIcon::Question: return QMessageBox::Question;
+    case TMsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct TButtonMap {
+  int ours;
+  QMessageBox::StandardButton qt;
+};
+constexpr TButtonMap kButtons[] = {
+    {mbOk, QMessageBox::Ok},       {mbCancel, QMessageBox::Cancel}, {mbYes, QMessageBox::Yes},
+    {mbNo, QMessageBox::No},       {mbAbort, QMessageBox::Abort},   {mbRetry, QMessageBox::Retry},
+    {mbIgnore, QMessageBox::Ignore},
+};
+
+}  // namespace
+
+int DesktopUiServices::MessageBox(const TMessageRequest& request) {
+  // A box needs the GUI thread and a widget application; anywhere else the silent
+  // answer stands.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+      QThread::currentThread() != QCoreApplication::instance()->thread())
+    return SilentUiServices().MessageBox(request);
+
+  QMessageBox box(ToQtIcon(request.icon), request.title, request.text);
+  QMessageBox::StandardButtons buttons;
+  for (const auto& b : kButtons)
+    if (request.buttons & b.ours) buttons |= b.qt;
+  if (!buttons) buttons = QMessageBox::Ok;
+  box.setStandardButtons(buttons);
+  const int result = box.exec();
+  for (const auto& b : kButtons)
+    if (result == b.qt) return b.ours;
+  return (request.buttons & mbCancel) ? mbCancel : mbOk;
+}
+
+}  // namespace ovaro

@@ -1,0 +1,13 @@
+#pragma once
+// The desktop implementation of the UI services seam: real Qt message boxes.
+
+#include "ui_services.h"
+
+namespace ovaro {
+
+class DesktopUiServices : public UiServices {
+ public:
+  int MessageBox(const TMessageRequest& request) override;
+};
+
+}  // namespace ovaro

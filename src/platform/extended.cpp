@@ -1,0 +1,4 @@
+#include "extended.h"
+
+// Implementation pending.
+namespace ovaro {}

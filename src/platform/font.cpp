@@ -1,0 +1,4 @@
+#include "font.h"
+
+// Implementation pending.
+namespace ovaro {}

@@ -1,0 +1,4 @@
+#include "special_folders.h"
+
+// Implementation pending.
+namespace ovaro {}

@@ -1,0 +1,93 @@
+#pragma once
+// The one seam through which the program talks to the person in front of it.
+//
+// Every message box, question and dialog goes through UiServices. The desktop
+// implementation shows real Qt dialogs; a web session installs the silent one (its
+// messages become page alerts elsewhere); tests install the scripted one, which records
+// each call and answers from a script.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ovaro {
+
+enum class TMsgIcon : uint8_t { None, Information, Warning, Error, Question };
+
+// Buttons of a message box, combinable as flags; an answer is one of them.
+enum TMsgButton : int {
+  mbNone = 0,
+  mbOk = 0x0001,
+  mbCancel = 0x0002,
+  mbYes = 0x0004,
+  mbNo = 0x0008,
+  mbAbort = 0x0010,
+  mbRetry = 0x0020,
+  mbIgnore = 0x0040,
+};
+
+struct TMessageRequest {
+  QString text;
+  QString title;
+  TMsgIcon icon = TMsgIcon::None;
+  int buttons = mbOk;
+};
+
+class UiServices {
+ public:
+  virtual ~UiServices() = default;
+  // Shows a modal message box and returns the button pressed (a TMsgButton).
+  virtual int MessageBox(const TMessageRequest& request) = 0;
+};
+
+// The process-wide implementation. Until one is installed a silent one answers.
+UiServices& Ui();
+// Installs an implementation and returns the previous one (so tests can restore it).
+std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services);
+
+// Convenience wrapper.
+int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int buttons = mbOk);
+
+// Shows nothing; answers the first of Ok, Yes, Cancel that the box offers.
+class SilentUiServices : public UiServices {
+ public:
+  int MessageBox(const TMessageRequest& request) override;
+};
+
+// Records every request and answers from a queue of scripted answers (else as the
+// silent implementation does). Safe to call from any thread.
+class ScriptedUiServices : public UiServices {
+ public:
+  ScriptedUiServices() = default;
+  // Loads answers from a script file: one answer a line ("ok", "cancel", "yes", "no",
+  // "abort", "retry", "ignore"); blank lines and lines starting with '#' are skipped.
+  // Each request is appended to logPath (when not empty) as one line:
+  // icon<TAB>title<TAB>text<TAB>buttons<TAB>answer, with tabs and newlines in texts
+  // written as \t and \n.
+  bool LoadScript(const QString& scriptPath, const QString& logPath);
+
+  int MessageBox(const TMessageRequest& request) override;
+
+  void QueueAnswer(int button);
+  std::vector<TMessageRequest> Requests() const;
+  void Clear();
+
+  static QString IconName(TMsgIcon icon);
+  static int ButtonFromName(const QString& name);  // mbNone when unknown
+  static QString ButtonName(int button);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<TMessageRequest> requests_;
+  std::vector<int> answers_;
+  size_t nextAnswer_ = 0;
+  QString logPath_;
+};
+
+// Installs a ScriptedUiServices when OVARO_UI_SCRIPT names a script of answers
+// (OVARO_UI_LOG names the log); returns true when it did.
+bool InstallScriptedUiFromEnvironment();
+
+}  // namespace ovaro
