@@ -13,6 +13,7 @@ void ResetProcessState() {
   st.testRun = false;
   st.exitRequested = false;
   st.webProject = false;
+  st.previewRunning = false;
   st.sourceFilePath.clear();
   st.programFolder.clear();
   st.programFileName.clear();

@@ -14,6 +14,8 @@ struct TProcessState {
   // Mirrors the open project's application type so that platform code can decide
   // whether load and save failures may show boxes (web applications never show them).
   std::atomic<bool> webProject{false};
+  // The designer is showing a preview: components draw as at run time.
+  std::atomic<bool> previewRunning{false};
 
   // Written during start-up on the main thread, read-only afterwards.
   QString sourceFilePath;   // runtime: the running executable; designer: the project file
