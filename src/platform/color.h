@@ -60,11 +60,16 @@ struct TPaletteSlot {
 };
 TPaletteSlot SystemColorSlot(TColor c);
 
-// Resolves a colour against a palette (the application palette when none is given).
+// The widget-free palette system colours resolve against off the GUI thread and in web
+// pages (the Fusion style's light colours).
+const QPalette& DefaultColorPalette();
+
+// Resolves a colour against a palette. Without one, the application palette on the GUI
+// thread and DefaultColorPalette() anywhere else (or when there is no GUI application).
 // clNone yields an invalid QColor; clDefault yields the palette's Window colour.
 QColor ToQColor(TColor c);
 QColor ToQColor(TColor c, const QPalette& palette);
-// 0x00BBGGRR from a QColor (alpha dropped).
+// 0x00BBGGRR from a QColor (alpha dropped); clNone for an invalid QColor.
 TColor FromQColor(const QColor& c);
 
 // CSS colour text for web pages: "#rrggbb", or "transparent" for clNone. System colours

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "byte_stream.h"
+
 namespace ovaro {
 
 class TExtended80 {
@@ -23,5 +25,9 @@ class TExtended80 {
  private:
   std::array<uint8_t, 10> bytes_{};
 };
+
+// The ten bytes at the stream's position, unchanged; throw EStreamError on a short read.
+TExtended80 ReadExtended(TStream& stream);
+void WriteExtended(TStream& stream, const TExtended80& value);
 
 }  // namespace ovaro

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// LeakSanitizer's walk of dynamic TLS crashes at exit once Qt's JPEG plugin has loaded
+// libjpeg (a dlopen'd library with TLS blocks). Not tracking __tls_get_addr avoids it;
+// leaks are still found through every other root.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
