@@ -10,15 +10,12 @@
 namespace ovaro {
 namespace {
 
+using test::Bytes;
+using test::ErrorCodeEnding;
+
 using test::MakeAction;
 using test::MakeNestedActions;
 using test::SameActions;
-
-QByteArray Bytes(std::initializer_list<int> values) {
-  QByteArray b;
-  for (int v : values) b.append(char(v));
-  return b;
-}
 
 QByteArray WriteList(const TKvActions& list) {
   TMemoryStream s;
@@ -138,7 +135,7 @@ TEST(ActionIo, AbsurdCountFailsWithoutAllocating) {
     TMemoryStream s(c.bytes);
     TKvActions back;
     EXPECT_FALSE(ReadActions(&s, back));
-    EXPECT_TRUE(OnlyBox(ui).endsWith(QStringLiteral("(Error Code: %1/%2).").arg(kErrBadCount).arg(kCodeActionListRead)));
+    EXPECT_TRUE(OnlyBox(ui).endsWith(ErrorCodeEnding(kErrBadCount, kCodeActionListRead)));
   }
 }
 
@@ -165,7 +162,7 @@ TEST(ActionIo, NestingIsCappedOnBothSides) {
     TMemoryStream s(DeepListBytes(kMaxNestingDepth + 5));
     TKvActions back;
     EXPECT_FALSE(ReadActions(&s, back));
-    EXPECT_TRUE(OnlyBox(ui).endsWith(QStringLiteral("(Error Code: %1/%2).").arg(kErrNesting).arg(kCodeActionListRead)));
+    EXPECT_TRUE(OnlyBox(ui).endsWith(ErrorCodeEnding(kErrNesting, kCodeActionListRead)));
   }
   {
     // The writer refuses what the reader would refuse, so no unreadable file is saved.
@@ -173,7 +170,7 @@ TEST(ActionIo, NestingIsCappedOnBothSides) {
     const TKvActions deep = MakeNestedActions(kMaxNestingDepth + 2, 1);
     TMemoryStream s;
     EXPECT_FALSE(WriteActions(&s, deep));
-    EXPECT_TRUE(OnlyBox(ui).endsWith(QStringLiteral("(Error Code: %1/%2).").arg(kErrNesting).arg(kCodeActionListWrite)));
+    EXPECT_TRUE(OnlyBox(ui).endsWith(ErrorCodeEnding(kErrNesting, kCodeActionListWrite)));
   }
 }
 

@@ -49,6 +49,16 @@ void AddChildActions(TKvObject& o, int actionDepth, const QString& tag) {
 
 }  // namespace
 
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray b;
+  for (int v : values) b.append(char(v));
+  return b;
+}
+
+QString ErrorCodeEnding(int error, int code) {
+  return QStringLiteral("(Error Code: %1/%2).").arg(error).arg(code);
+}
+
 std::unique_ptr<TKvAction> MakeAction(TCommandType command, const QString& p1, const QString& p2, const QString& p3,
                                       const QString& p4, bool optionBool, int32_t optionInt) {
   auto a = std::make_unique<TKvAction>();

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 #include <memory>
 
 #include "model/db_connection.h"
@@ -15,6 +16,11 @@
 #include "support/test_kinds.h"
 
 namespace ovaro::test {
+
+// --- bytes and reports ---
+QByteArray Bytes(std::initializer_list<int> values);
+// How the text of a trapped failure's box ends: "(Error Code: <error>/<code>)."
+QString ErrorCodeEnding(int error, int code);
 
 // --- actions ---
 std::unique_ptr<TKvAction> MakeAction(TCommandType command, const QString& p1 = {}, const QString& p2 = {},
