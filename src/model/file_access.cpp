@@ -39,9 +39,10 @@ std::unique_ptr<QFile> OpenWithRetries(const QString& path, int flags, int lockO
   for (int attempt = 0;; ++attempt) {
     const int fd = TryOpenLocked(native, flags, lockOp);
     if (fd >= 0) {
-      auto file = std::make_unique<QFile>();
+      auto file = std::make_unique<TReadFile>();
       if (file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
         // QFile::fileName() stays empty for a descriptor; callers name the file themselves.
+        file->TakeSize();
         return file;
       }
       ::close(fd);

@@ -13,6 +13,19 @@
 
 namespace ovaro {
 
+// A file opened only to be read. Its size is taken once at opening: every stored value
+// read checks the bytes left, and asking the kernel each time would cost a system call
+// per value. Our own writers never change a file in place (they rename a new one over
+// it), so an open file keeps its size.
+class TReadFile : public QFile {
+ public:
+  qint64 size() const override { return size_; }
+  void TakeSize() { size_ = QFile::size(); }
+
+ private:
+  qint64 size_ = 0;
+};
+
 // How often a held file is tried again after the first attempt.
 inline constexpr int kReadRetries = 27;
 inline constexpr int kWriteRetries = 20;
@@ -32,6 +45,8 @@ bool IsTransientFileError(int err);
 // a new file over our path; any other path is returned as it is.
 QString SourceReadPath(const QString& path);
 
+// The opened files below are TReadFiles: read them only.
+
 // Opens path for reading, once, without looking at locks.
 std::unique_ptr<QFile> OpenRead(const QString& path);
 
@@ -39,9 +54,10 @@ std::unique_ptr<QFile> OpenRead(const QString& path);
 // holds an exclusive flock on it. nullptr on failure.
 std::unique_ptr<QFile> OpenSharedRead(const QString& path, int retries);
 
-// Opens an existing file for writing and holds an exclusive flock on it until the
-// returned file is closed, so no other build or save works on it meanwhile. Retries
-// while it is locked or running (ETXTBSY). nullptr on failure.
+// Opens an existing file for writing (which tells whether it runs as a program) and
+// holds an exclusive flock on it until the returned file is closed, so no other build
+// or save works on it meanwhile. The file itself is only read, then replaced by rename.
+// Retries while it is locked or running (ETXTBSY). nullptr on failure.
 std::unique_ptr<QFile> OpenExclusiveWrite(const QString& path, int retries);
 
 }  // namespace ovaro
