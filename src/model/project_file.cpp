@@ -359,15 +359,29 @@ bool LoadFormAt(TWebFormReader& webForm, int64_t objectsOffset, int64_t actionsO
   });
 }
 
+namespace {
+
+// Exactly the form's own bytes: a damaged form cannot read into its neighbours.
+bool LoadFormRecord(TStream& source, const TFormData& record, TFormStreamHost& form, bool isGotoPage) {
+  RequireInside(source, record.Position, record.Length);
+  source.Seek(record.Position);
+  TMemoryStream bytes(source.ReadBytes(record.Length));
+  return form.LoadFromStream(&bytes, isGotoPage);
+}
+
+}  // namespace
+
+bool LoadFormRecordStream(TStream* source, const TFormData& record, TFormStreamHost& form, bool isGotoPage,
+                          const QString& fileName) {
+  return GuardedFile(kCodeLoadFormAt, fileName, [&] {
+    if (!source) TStream::Fail(kErrNoDevice, "no stream");
+    return LoadFormRecord(*source, record, form, isGotoPage);
+  });
+}
+
 void InstallFormAtLoader() {
   SetFormAtLoader([](TFormStreamHost& form, const TFormData& record, bool isGotoPage) {
-    return WithFormSource([&](TStream& stream) {
-      // Exactly the form's own bytes: a damaged form cannot read into its neighbours.
-      RequireInside(stream, record.Position, record.Length);
-      stream.Seek(record.Position);
-      TMemoryStream bytes(stream.ReadBytes(record.Length));
-      return form.LoadFromStream(&bytes, isGotoPage);
-    });
+    return WithFormSource([&](TStream& stream) { return LoadFormRecord(stream, record, form, isGotoPage); });
   });
 }
 

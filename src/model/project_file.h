@@ -93,6 +93,10 @@ void InstallFormAtLoader();
 bool ReadProjectFileStream(TStream* stream, const QString& fileName);
 bool ReadExecutablePayloadStream(TStream* stream, const QString& fileName);
 int ReadProjectFileInfoStream(TStream* stream, QString& title);
+// What the form loader does with the open source: checks that the record's Length bytes
+// at Position lie inside it and loads the form from exactly those bytes (code 102).
+bool LoadFormRecordStream(TStream* source, const TFormData& record, TFormStreamHost& form, bool isGotoPage,
+                          const QString& fileName);
 
 // Test seam: wraps the temporary file a save or build writes into, so a test can hand
 // the writer a device that fails. An empty hook writes to the file directly. Returns
