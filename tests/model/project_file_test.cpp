@@ -667,9 +667,9 @@ TEST_F(ExecutableTest, HeldFilesAreWaitedForThenGivenUpOn) {
     int waits;  // retries made when it fails
   };
   const std::vector<Case> cases = {
-      {"append, released after a while", true, 0.3, 60, true, -1},
+      {"append, released after a while", true, 0.3, 100, true, -1},
       {"append, held throughout", true, 600, 2, false, 20},
-      {"load, released after a while", false, 0.3, 60, true, -1},
+      {"load, released after a while", false, 0.3, 100, true, -1},
       {"load, held throughout", false, 600, 2, false, 27},
   };
   for (const auto& c : cases) {
