@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
@@ -210,6 +211,19 @@ TEST(ProgressWindow, OffTheGuiThreadNothingHappens) {
   closer.join();
   EXPECT_TRUE(ProgressIsOpen());
   CloseProgress();
+}
+
+TEST(ProgressWindow, WithoutAWidgetApplicationNothingOpens) {
+  // A web application on a server runs as a core or GUI application: no widgets at all.
+  for (const char* kind : {"core", "gui"}) {
+    SCOPED_TRACE(kind);
+    QProcess probe;
+    probe.start(QStringLiteral(OVARO_PROGRESS_PROBE), {QString::fromLatin1(kind)});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardOutput().toStdString()
+                                   << probe.readAllStandardError().toStdString();
+  }
 }
 
 TEST(ProgressWindow, WithoutAnInstalledWindowNothingOpens) {
