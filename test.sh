@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer test build and runs the whole suite.
+# Installs what is missing, builds the sanitizer test build, runs the fuzz targets briefly
+# and then the whole ctest suite (its summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -9,7 +10,7 @@ cmake --build "$BUILD" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
-if [ "${OVARO_SKIP_FUZZ:-0}" != 1 ] && [ -f scripts/run-fuzz.sh ]; then
-  bash scripts/run-fuzz.sh
+if [ "${OVARO_SKIP_FUZZ:-0}" != 1 ]; then
+  ASAN_OPTIONS= bash scripts/run-fuzz.sh
 fi
+ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"

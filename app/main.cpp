@@ -1,9 +1,5 @@
-#include <QApplication>
+// The one executable: the designer when it carries its own name and version block, the
+// runtime of the project appended to it otherwise.
+#include "runtime/startup.h"
 
-#include "platform/desktop_ui_services.h"
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ovaro::SetUiServices(std::make_unique<ovaro::DesktopUiServices>());
-  return 0;
-}
+int main(int argc, char** argv) { return ovaro::RunApplication(argc, argv); }

@@ -97,7 +97,7 @@ TEST(ProgressWindow, ShowsCaptionLabelAndSteppedBar) {
     EXPECT_EQ(form->ProgressBar1()->value(), position);
     const QImage shot = form->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    if (position == 4) shot.save(QDir(qEnvironmentVariable("OVARO_BINARY_DIR", QDir::tempPath())).filePath("progress_window_4of5.png"));
+    if (position == 4) shot.save(QDir(QStringLiteral(OVARO_BINARY_DIR)).filePath("progress_window_4of5.png"));
     // What a person sees grows with every step.
     const int chunk = ChunkPixels(empty, form->ProgressBar1()->grab().toImage());
     EXPECT_GT(chunk, previousChunk) << "position " << position;

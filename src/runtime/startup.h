@@ -1,0 +1,46 @@
+#pragma once
+// Start-up and shutdown of the one executable: decides designer or runtime mode, prepares
+// the process-wide state, runs the chosen branch and ends in a fixed order.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "model/records.h"
+
+class QObject;
+
+namespace ovaro {
+
+inline constexpr const char* kLoadFailedText = "Failed to load data. The application terminated.";
+// The original platform refused old systems with this; Linux has no such check, the
+// text is kept for the message catalogue.
+inline constexpr const char* kPlatformTooOldText = "Can not run on Windows 9X or earlier.";
+
+// The settings file of the designer: <XDG config>/Tessaly/Ovaro/Ovaro.ini, made on
+// demand; the program folder's Ovaro.ini when that folder cannot be made.
+QString DesignerSettingsPath(const QString& programFolder);
+
+// The local socket name a built application reports back to when it ends, so the
+// designer that started it can come back to the front.
+QString DesignerReturnServerName(const QString& token);
+
+// Hooks later layers fill. Each is optional; without it the branch does the least that
+// still ends the process correctly.
+struct TStartupHooks {
+  // Runs the project's start actions (stopping once exit is requested).
+  std::function<void(TKvActions& actions)> RunStartActions;
+  // Creates the designer's main window; returns the object that keeps it alive.
+  std::function<QObject*(bool freshProject)> CreateDesigner;
+  // Creates the runtime form for form 0 of a desktop project and shows it.
+  std::function<QObject*()> CreateRuntimeForm;
+  // Creates the web server of a web project.
+  std::function<QObject*()> CreateWebServer;
+};
+TStartupHooks& StartupHooks();
+
+// The whole life of the process: returns the exit status.
+int RunApplication(int argc, char** argv);
+
+}  // namespace ovaro
