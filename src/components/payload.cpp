@@ -1,33 +1,15 @@
 #include "payload.h"
 
-#include <exception>
-#include <new>
-
+#include "model/guarded.h"
 #include "model/primitives.h"
 #include "platform/error_report.h"
 
 namespace ovaro {
 
-namespace {
-
-bool RunGuarded(int code, const std::function<bool()>& body) {
-  try {
-    return body();
-  } catch (const EStreamError&) {
-  } catch (const std::bad_alloc&) {
-    SetLastSystemError(ENOMEM);
-  } catch (const std::exception&) {
-    SetLastSystemError(EIO);
-  }
-  ReportSystemError(code);
-  return false;
-}
-
-}  // namespace
 
 bool WritePayload(TStream* stream, int saveCode, const std::function<bool(TStream&)>& fields) {
   if (!stream) return false;
-  return RunGuarded(saveCode, [&] {
+  return GuardedRecord(saveCode, [&] {
     stream->WriteI32(0);
     return fields(*stream);
   });
@@ -35,7 +17,7 @@ bool WritePayload(TStream* stream, int saveCode, const std::function<bool(TStrea
 
 bool ReadPayload(TStream* stream, int loadCode, const std::function<bool(TStream&)>& fields) {
   if (!stream) return false;
-  return RunGuarded(loadCode, [&] { return ReadVersion(*stream) && fields(*stream); });
+  return GuardedRecord(loadCode, [&] { return ReadVersion(*stream) && fields(*stream); });
 }
 
 QString JoinTextList(const QStringList& lines) {

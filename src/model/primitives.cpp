@@ -2,30 +2,11 @@
 
 #include <exception>
 
+#include "guarded.h"
 #include "platform/error_report.h"
 
 namespace ovaro {
 
-namespace {
-
-// Runs body; any failure is reported once with the location code and turns into false.
-template <typename F>
-bool Guarded(int locationCode, F&& body) {
-  try {
-    return body();
-  } catch (const EStreamError&) {
-    ReportSystemError(locationCode);
-  } catch (const std::bad_alloc&) {
-    SetLastSystemError(ENOMEM);
-    ReportSystemError(locationCode);
-  } catch (const std::exception&) {
-    SetLastSystemError(EIO);
-    ReportSystemError(locationCode);
-  }
-  return false;
-}
-
-}  // namespace
 
 void PutString(TStream& stream, const QString& value) {
   stream.WriteI32(static_cast<int32_t>(value.size()));
@@ -58,7 +39,7 @@ bool ReadVersion(TStream& stream) {
 }
 
 bool WriteStringToStream(TStream* stream, const QString& value) {
-  return Guarded(kCodeStringWrite, [&] {
+  return GuardedRecord(kCodeStringWrite, [&] {
     if (!stream) TStream::Fail(kErrNoDevice, "no stream");
     PutString(*stream, value);
     return true;
@@ -67,7 +48,7 @@ bool WriteStringToStream(TStream* stream, const QString& value) {
 
 bool ReadStringFromStream(TStream* stream, QString& value) {
   value.clear();
-  return Guarded(kCodeStringRead, [&] {
+  return GuardedRecord(kCodeStringRead, [&] {
     if (!stream) TStream::Fail(kErrNoDevice, "no stream");
     value = GetString(*stream);
     return true;
@@ -76,7 +57,7 @@ bool ReadStringFromStream(TStream* stream, QString& value) {
 
 bool WriteFontToStream(TStream* stream, const TKvFont* font) {
   if (!stream || !font) return false;
-  return Guarded(kCodeFontWrite, [&] {
+  return GuardedRecord(kCodeFontWrite, [&] {
     PutString(*stream, font->Name);
     stream->WriteI32(font->Color);
     stream->WriteI32(font->Size);
@@ -88,7 +69,7 @@ bool WriteFontToStream(TStream* stream, const TKvFont* font) {
 
 bool ReadFontFromStream(TStream* stream, TKvFont* font) {
   if (!stream || !font) return false;
-  return Guarded(kCodeFontRead, [&] {
+  return GuardedRecord(kCodeFontRead, [&] {
     // Applied in stored order, as each value arrives.
     font->Name = GetString(*stream);
     font->Color = stream->ReadI32();
@@ -101,7 +82,7 @@ bool ReadFontFromStream(TStream* stream, TKvFont* font) {
 
 bool WritePictureToStream(TStream* stream, const TKvPicture* picture) {
   if (!stream || !picture) return false;
-  return Guarded(kCodePictureWrite, [&] {
+  return GuardedRecord(kCodePictureWrite, [&] {
     if (picture->IsEmpty()) {
       PutString(*stream, QString());
       return true;
@@ -116,7 +97,7 @@ bool WritePictureToStream(TStream* stream, const TKvPicture* picture) {
 bool ReadPictureFromStream(TStream* stream, TKvPicture* picture) {
   if (!stream || !picture) return false;
   picture->Clear();
-  return Guarded(kCodePictureRead, [&] {
+  return GuardedRecord(kCodePictureRead, [&] {
     const QString className = GetString(*stream);
     if (className.isEmpty()) return true;
     if (!FindGraphicClass(className)) TStream::Fail(kErrUnknownClass, "unknown graphic class");
