@@ -18,8 +18,7 @@ void RegisterWidgetKind(TObjectType type) {
   RegisterKind(type, TKindHandler{[type](TKvObject& object, TKvComponent* parent, TFormHost*) {
     auto component = std::make_unique<C>(type);
     component->KvObject = &object;
-    if (auto* p = dynamic_cast<TKvWidgetComponent*>(parent); p && p->ChildContainer() && component->Widget())
-      component->Widget()->setParent(p->ChildContainer());
+    if (auto* p = dynamic_cast<TKvWidgetComponent*>(parent)) p->AdoptChild(*component);
     return std::unique_ptr<TKvComponent>(std::move(component));
   }});
 }

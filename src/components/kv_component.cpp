@@ -6,17 +6,35 @@
 
 namespace ovaro {
 
+namespace {
+constexpr const char* kComponentProperty = "ovaroComponent";
+}
+
 TKvWidgetComponent::TKvWidgetComponent(TObjectType type) : type_(type) {}
 
 TKvWidgetComponent::~TKvWidgetComponent() {
+  if (widget_) widget_->setProperty(kComponentProperty, QVariant());
   // Our children's components have gone already (the record frees children first);
   // the widget goes with us unless its window took it down before.
   delete widget_.data();
 }
 
+TKvWidgetComponent* TKvWidgetComponent::FromWidget(const QObject* widget) {
+  if (!widget) return nullptr;
+  const QVariant v = widget->property(kComponentProperty);
+  return v.isValid() ? static_cast<TKvWidgetComponent*>(v.value<void*>()) : nullptr;
+}
+
+void TKvWidgetComponent::AdoptChild(TKvWidgetComponent& child) {
+  QWidget* container = ChildContainer();
+  if (container && child.Widget()) child.Widget()->setParent(container);
+}
+
 void TKvWidgetComponent::SetWidget(QWidget* widget) {
+  if (widget_) widget_->setProperty(kComponentProperty, QVariant());
   widget_ = widget;
   if (!widget) return;
+  widget->setProperty(kComponentProperty, QVariant::fromValue(static_cast<void*>(this)));
   widget->setMinimumSize(1, 1);
   widget->setAttribute(Qt::WA_AlwaysShowToolTips, true);
   const QSize size = DefaultComponentSize(type_);

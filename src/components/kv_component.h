@@ -39,6 +39,23 @@ class TKvWidgetComponent : public TKvComponent {
   void NotifyMouseEnter();
   void NotifyMouseLeave();
 
+  // User events the runtime form routes to actions. Component classes call the Notify
+  // functions from their widgets' signals; the creator fills the hooks after the payload
+  // has been read, so loading never runs actions.
+  std::function<void(TKvWidgetComponent*)> OnClick;
+  std::function<void(TKvWidgetComponent*)> OnDblClick;
+  std::function<void(TKvWidgetComponent*)> OnChange;
+  void NotifyClick() { if (OnClick) OnClick(this); }
+  void NotifyDblClick() { if (OnDblClick) OnDblClick(this); }
+  void NotifyChange() { if (OnChange) OnChange(this); }
+
+  // Puts a child component's widget into this one (a tab notebook takes sheets as pages;
+  // everything else parents the widget to ChildContainer()).
+  virtual void AdoptChild(TKvWidgetComponent& child);
+
+  // The component whose widget this is (set by SetWidget), or nullptr for any other widget.
+  static TKvWidgetComponent* FromWidget(const QObject* widget);
+
  protected:
   // Takes the widget and applies the construction defaults every kind shares: a minimum
   // size of 1 x 1, hints shown, the kind's default size.

@@ -14,9 +14,16 @@ namespace ovaro {
 
 // The form an object tree is loaded into. The runtime form derives from it; the web
 // form and tests supply their own.
+class TKvComponent;
+struct TKvObject;
+
 class TFormHost {
  public:
   virtual ~TFormHost() = default;
+  // Called by the object reader once an object's component exists and has read its
+  // payload, before its children are read: the form applies the record's common
+  // settings and wires the component's events. False abandons the load.
+  virtual bool ObjectLoaded(TKvObject& /*object*/, TKvComponent* /*parent*/) { return true; }
 };
 
 struct TLiveBounds {

@@ -121,6 +121,9 @@ bool ReadObjectAt(TStream& s, TKvObject& o, TKvComponent* parent, bool isRoot, T
     o.ObjectControl = std::move(component);
     TKvComponent* self = o.ObjectControl.get();
     if (!self->LoadFromStream(&s)) return false;
+    // The form applies the record's common settings and connects events only now, so
+    // reading a payload never runs actions.
+    if (form && !form->ObjectLoaded(o, parent)) return false;
 
     // Alignment (and, for the root, visibility) resumes whatever happens to the children.
     self->BeginChildren(isRoot);

@@ -165,6 +165,10 @@ TEST(ComponentProtocol, CreatedThroughTheRegistryWithTheKindsDefaults) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->KvObject, object.get());
   EXPECT_EQ(c->Widget()->parentWidget(), parent.Widget());
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(c->Widget()), c);
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(parent.Widget()), &parent);
+  QWidget stranger;
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(&stranger), nullptr);
   EXPECT_EQ(c->Widget()->size(), QSize(97, 25));
   EXPECT_EQ(c->Widget()->minimumSize(), QSize(1, 1));
   TLiveBounds b;
