@@ -12,6 +12,7 @@
 #include "model/component.h"
 
 class QPainter;
+class QImage;
 class QEnterEvent;
 
 namespace ovaro {
@@ -55,6 +56,14 @@ class TKvWidgetComponent : public TKvComponent {
 
   // The component whose widget this is (set by SetWidget), or nullptr for any other widget.
   static TKvWidgetComponent* FromWidget(const QObject* widget);
+
+  // The first content of an object the designer has just added, given its new name: a
+  // caption or text, a single memo line, a chart title, today's date... Kinds without
+  // any keep the default, which does nothing.
+  virtual void SetDesignContent(const QString& /*name*/) {}
+  // A stock picture from the shared hidden form: non-visual kinds (timers, queries,
+  // tables) show it on the design surface; a new image button takes it as its glyph.
+  virtual void SetStockPicture(const QImage& /*picture*/) {}
 
  protected:
   // Takes the widget and applies the construction defaults every kind shares: a minimum
