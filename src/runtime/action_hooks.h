@@ -1,0 +1,35 @@
+#pragma once
+// Where the runtime form hands work to layers built above it: the action interpreter
+// (DoAction, RunProjectAction) and the data binding (DoDBObjects, closing data sets).
+// Each hook is optional; an unset hook does nothing and reports failure where a result
+// is asked for. The hooks are set once at start-up (or by a test) on the GUI thread.
+
+#include <functional>
+
+#include "model/records.h"
+
+namespace ovaro {
+
+class TKivoForm;
+
+// Runs one action on a form; the result says whether it succeeded.
+using TDoActionHook = std::function<bool(TKivoForm* form, TKvAction& action)>;
+void SetDoActionHook(TDoActionHook hook);
+bool DoAction(TKivoForm* form, TKvAction& action);
+
+// Binds the loaded form's data sets, lookups and calculated fields.
+using TDBObjectsHook = std::function<void(TKivoForm* form)>;
+void SetDoDBObjectsHook(TDBObjectsHook hook);
+void DoDBObjects(TKivoForm* form);
+
+// Makes every query and table among the form's root children inactive (closing a form).
+using TCloseDataSetsHook = std::function<void(TKivoForm* form)>;
+void SetCloseDataSetsHook(TCloseDataSetsHook hook);
+void CloseFormDataSets(TKivoForm* form);
+
+// Runs one of the project's own actions (start and exit lists), with no form.
+using TProjectActionHook = std::function<bool(TKvAction& action)>;
+void SetRunProjectActionHook(TProjectActionHook hook);
+bool RunProjectAction(TKvAction& action);
+
+}  // namespace ovaro
