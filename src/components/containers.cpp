@@ -113,6 +113,10 @@ void TKvPanel::Refresh() {
   Settings.Font = Font();
 }
 
+void TKvPanel::SetDesignContent(const QString& name) {
+  if (back_) back_->SetCaption(name);
+}
+
 void TKvPanel::SetColor(TColor color) {
   if (!frame_) return;
   color_.Apply(frame_, color);

@@ -19,6 +19,8 @@ class TKvPanel : public TKvContainer<TKvPanelSettings> {
 
   TPanelBack* PanelBack() const { return back_; }
   QFrame* Frame() const { return frame_; }
+  // A new panel shows its name as its caption.
+  void SetDesignContent(const QString& name) override;
 
   TColor Color() const { return color_.Read(frame_); }
   void SetColor(TColor color);
@@ -63,6 +65,7 @@ class TGroupBoxFrame : public TKvControl<TClickArea<QWidget>> {
 class TKvGroupBox : public TKvContainer<TKvGroupBoxSettings> {
  public:
   explicit TKvGroupBox(TObjectType type = otGroupBox);
+  void SetDesignContent(const QString& name) override { SetCaption(name); }
 
   QString Caption() const;
   void SetCaption(const QString& caption);

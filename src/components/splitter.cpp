@@ -11,11 +11,13 @@ namespace ovaro {
 
 namespace {
 
-class TSplitterBar : public TKvControl<QWidget> {
+// Besides dragging, a press and release on the bar is the splitter's click.
+class TSplitterBar : public TKvControl<TClickArea<QWidget>> {
  public:
   explicit TSplitterBar(TKvSplitter* owner) : owner_(owner) {
     setAutoFillBackground(true);
     setCursor(Qt::SplitHCursor);
+    ClickTarget = owner;
   }
 
  protected:
@@ -39,11 +41,11 @@ class TSplitterBar : public TKvControl<QWidget> {
 
   void enterEvent(QEnterEvent* e) override {
     UpdateCursor();
-    TKvControl<QWidget>::enterEvent(e);
+    TKvControl<TClickArea<QWidget>>::enterEvent(e);
   }
 
   void mousePressEvent(QMouseEvent* e) override {
-    e->accept();
+    TKvControl<TClickArea<QWidget>>::mousePressEvent(e);
     if (e->button() != Qt::LeftButton) return;
     UpdateCursor();
     owner_->MouseDown(e->position().toPoint());
@@ -55,8 +57,9 @@ class TSplitterBar : public TKvControl<QWidget> {
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
-    e->accept();
     if (e->button() == Qt::LeftButton && owner_->Dragging()) owner_->MouseUp(e->position().toPoint());
+    // The click comes last: its actions may free the splitter.
+    TKvControl<TClickArea<QWidget>>::mouseReleaseEvent(e);
   }
 
  private:

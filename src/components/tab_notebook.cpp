@@ -181,8 +181,27 @@ void TKvTabNotebook::Refresh() {
 
 // ---- TKvTabSheet ----
 
+namespace {
+
+// A sheet's page. Only the page control decides which page shows: a page made visible
+// from outside (the record's Visible applied to every object) while another page is
+// current would lie over it, so it hides again.
+class TSheetPage : public TKvControl<TClickArea<QWidget>> {
+ protected:
+  bool event(QEvent* e) override {
+    const bool result = TKvControl<TClickArea<QWidget>>::event(e);
+    if (e->type() == QEvent::ShowToParent) {
+      QTabWidget* tabs = TabsOfPage(this);
+      if (tabs && tabs->currentWidget() != this) hide();
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
 TKvTabSheet::TKvTabSheet(TObjectType type) : TKvContainer(type, kTabSheetCodes) {
-  auto* page = new TKvControl<TClickArea<QWidget>>();
+  auto* page = new TSheetPage();
   page->Component = this;
   page->ClickTarget = this;
   SetWidget(page);

@@ -63,6 +63,7 @@ class TKvTabNotebook : public TKvContainer<TKvTabNotebookSettings> {
 class TKvTabSheet : public TKvContainer<TKvTabSheetSettings> {
  public:
   explicit TKvTabSheet(TObjectType type = otTabSheet);
+  void SetDesignContent(const QString& name) override { SetCaption(name); }
 
   // The notebook whose page this is, or nullptr.
   TKvTabNotebook* Notebook() const;

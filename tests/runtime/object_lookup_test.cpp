@@ -9,6 +9,9 @@
 #include "runtime/object_lookup.h"
 #include "support/fixture_builder.h"
 
+// Readable failure messages for names.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace ovaro {
 namespace {
 
