@@ -16,6 +16,9 @@
 #include "components/tab_notebook.h"
 #include "model/object_io.h"
 #include "support/fixture_builder.h"
+#include "support/scripted_ui.h"
+#include "components/panel_back_paint.h"
+#include <QScrollBar>
 
 namespace ovaro {
 namespace {
@@ -379,6 +382,122 @@ TEST_F(Containers, ASplitterWithoutAnEnabledNeighbourDoesNothing) {
   Widget(r.left)->Widget()->setEnabled(true);
   SetComponentAlignment(*Widget(r.split), alNone);
   EXPECT_EQ(Comp<TKvSplitter>(r.split)->FindControl(), nullptr);
+}
+
+// ---- painting and construction details ----
+
+QColor Px(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+QColor Sys(TColor c) { return ColorToRgb(c, QApplication::palette()); }
+
+TEST_F(Containers, GroupBoxOnTheDesignSurfaceDrawsTheFlatFrameAndCaption) {
+  test::ScopedMode mode(test::ScopedMode::Designer);
+  ASSERT_TRUE(DesignOutlineVisible());
+  TKvGroupBox g;
+  g.SetColor(0x00FFFF);
+  g.SetCaption("G&o");
+  QWidget* w = g.Widget();
+  w->resize(100, 60);
+  const QImage image = w->grab().toImage();
+  const int th = w->fontMetrics().height();
+  const int line = th / 2 - 1;  // the dark frame's top row
+  const QColor box(255, 255, 0);
+  EXPECT_EQ(Px(image, 50, 40), box);
+  EXPECT_EQ(Px(image, 0, 40), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 1, 40), Sys(clBtnHighlight));
+  EXPECT_EQ(Px(image, 98, 40), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 99, 40), Sys(clBtnHighlight));
+  EXPECT_EQ(Px(image, 50, 58), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 50, 59), Sys(clBtnHighlight));
+  EXPECT_EQ(Px(image, 4, line), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 4, line + 1), Sys(clBtnHighlight));
+  // The caption sits on the box colour from x = 8, over the frame line; "&" marks a
+  // mnemonic there, so the text is "Go" wide.
+  const int tw = QFontMetrics(w->font()).horizontalAdvance("Go");
+  EXPECT_NE(Px(image, 8 + tw / 2, line), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 8 + tw + 3, line), Sys(clBtnShadow));
+  // The client area starts below the caption line.
+  EXPECT_EQ(w->contentsRect(), QRect(2, th + 2, 96, 60 - th - 4));
+}
+
+TEST_F(Containers, SplitterPaintsItsColourBevelAndDesignOutline) {
+  TKvSplitter s;
+  s.SetColor(0x0000FF);
+  s.Settings.Beveled = true;
+  s.Widget()->resize(5, 50);
+  QImage image = s.Widget()->grab().toImage();
+  // A raised bar: dark, fill, dark, fill, light across the five columns.
+  const QColor fill(255, 0, 0);
+  EXPECT_EQ(Px(image, 0, 25), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 1, 25), fill);
+  EXPECT_EQ(Px(image, 2, 25), Sys(clBtnShadow));
+  EXPECT_EQ(Px(image, 3, 25), fill);
+  EXPECT_EQ(Px(image, 4, 25), Sys(clBtnHighlight));
+
+  s.Settings.Beveled = false;
+  {
+    test::ScopedMode mode(test::ScopedMode::Designer);
+    image = s.Widget()->grab().toImage();
+  }
+  int grey = 0, red = 0;
+  for (int y = 0; y < 50; ++y) {
+    const QColor c = Px(image, 0, y);
+    grey += c == QColor(0x80, 0x80, 0x80);
+    red += c == fill;
+  }
+  EXPECT_GT(grey, 5);  // dotted
+  EXPECT_GT(red, 5);
+  EXPECT_EQ(Px(image, 2, 25), fill);
+  image = s.Widget()->grab().toImage();  // at run time: no outline
+  for (int y = 0; y < 50; ++y) EXPECT_EQ(Px(image, 0, y), fill) << y;
+}
+
+TEST_F(Containers, BackgroundCoversTheClientAreaBelowTheChildren) {
+  TKvPanel panel;
+  panel.Widget()->resize(120, 90);
+  panel.Widget()->show();
+  EXPECT_EQ(panel.PanelBack()->geometry(), QRect(0, 0, 120, 90));
+  panel.SetBorderStyle(bsSingle);
+  EXPECT_EQ(panel.PanelBack()->geometry(), QRect(2, 2, 116, 86));
+  TKvPanel child;
+  panel.AdoptChild(child);
+  child.Widget()->lower();  // restacked below: the background goes down again
+  EXPECT_EQ(panel.Widget()->children().indexOf(panel.PanelBack()), 0);
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(panel.PanelBack()), nullptr);
+}
+
+TEST_F(Containers, TheRootStaysHiddenWhileItsChildrenAreAdded) {
+  QWidget scrollBox;  // the form's scroll box holds the root
+  TKvPanel root;
+  root.Widget()->setParent(&scrollBox);
+  ASSERT_FALSE(root.Widget()->isHidden());
+  root.BeginChildren(true);
+  EXPECT_TRUE(root.Widget()->isHidden());
+  EXPECT_TRUE(AlignLocked(root.Widget()));
+  root.EndChildren(true);
+  EXPECT_FALSE(root.Widget()->isHidden());
+  EXPECT_FALSE(AlignLocked(root.Widget()));
+  root.Widget()->hide();
+  root.BeginChildren(true);
+  root.EndChildren(true);
+  EXPECT_TRUE(root.Widget()->isHidden());  // hidden before, hidden after
+  TKvPanel inner;
+  inner.Widget()->setParent(root.Widget());
+  inner.BeginChildren(false);
+  EXPECT_FALSE(inner.Widget()->isHidden());
+  EXPECT_TRUE(AlignLocked(inner.Widget()));
+  inner.EndChildren(false);
+}
+
+TEST_F(Containers, AScrollBoxScrollsOnlyAtRunTime) {
+  {
+    test::ScopedMode mode(test::ScopedMode::Designer);
+    TKvScrollBox box;
+    EXPECT_EQ(box.Area()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(box.Area()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+  TKvScrollBox box;
+  EXPECT_EQ(box.Area()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_TRUE(box.Area()->verticalScrollBar()->hasTracking());
 }
 
 // ---- a nested form ----
