@@ -1,8 +1,13 @@
 #include "kind_registry.h"
 
+#include "components/bevel.h"
 #include "components/containers.h"
+#include "components/image_button.h"
+#include "components/image_ex.h"
 #include "components/scroll_bar.h"
+#include "components/simple_text.h"
 #include "components/splitter.h"
+#include "components/standard_button.h"
 #include "components/tab_notebook.h"
 
 namespace ovaro {
@@ -16,6 +21,11 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvScrollBox>(otScrollBox);
   RegisterWidgetKind<TKvSplitter>(otSplitter);
   RegisterWidgetKind<TKvScrollBar>(otScrollBar);
+  RegisterWidgetKind<TKvStandardButton>(otStandardButton);
+  RegisterWidgetKind<TKvImageButton>(otImageButton);
+  RegisterWidgetKind<TKvSimpleText>(otSimpleText);
+  RegisterWidgetKind<TKvImage>(otImage);
+  RegisterWidgetKind<TKvBevel>(otBevel);
 }
 
 }  // namespace ovaro
