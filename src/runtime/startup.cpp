@@ -24,6 +24,7 @@
 #include "platform/special_folders.h"
 #include "platform/ui_services.h"
 #include "runtime/general_form.h"
+#include "runtime/kivo_form.h"
 
 namespace ovaro {
 
@@ -180,7 +181,13 @@ int RunApplication(int argc, char** argv) {
   std::unique_ptr<QObject> mainWindow;
   bool runLoop = true;
 
+  // The designer stores a new project's first form through its form; until the
+  // designer window exists to own that form, a hidden one made on first use serves.
+  std::unique_ptr<TKivoForm> spareDesignerForm;
   if (designer) {
+    SetFirstFormHook([&spareDesignerForm](TFormData& record) {
+      return StoreNewForm(record, QStringLiteral("Form1"), spareDesignerForm);
+    });
     bool loaded = false;
     if (!projectToOpen.isEmpty()) {
       st.sourceFilePath = projectToOpen;
@@ -214,8 +221,9 @@ int RunApplication(int argc, char** argv) {
     } else if (project.ApplicationType == atWebStandAlone) {
       mainWindow.reset(StartupHooks().CreateWebServer ? StartupHooks().CreateWebServer()
                                                       : CreateWebServerPlaceholder());
-    } else if (!project.Forms.empty() && StartupHooks().CreateRuntimeForm) {
-      mainWindow.reset(StartupHooks().CreateRuntimeForm());
+    } else if (!project.Forms.empty()) {
+      mainWindow.reset(StartupHooks().CreateRuntimeForm ? StartupHooks().CreateRuntimeForm()
+                                                        : OpenMainRuntimeForm(0));
     }
     // A desktop project with no window to show has nothing to wait for: an event loop
     // with no window would never end.
@@ -228,7 +236,9 @@ int RunApplication(int argc, char** argv) {
   // Shutdown: the project (connections closed, forms and lists freed), the windows, the
   // shared form; then bring back the designer that started us.
   ResetProject(false, atNormal);
+  SetFirstFormHook(nullptr);
   mainWindow.reset();
+  spareDesignerForm.reset();
   generalForm.reset();
   if (!designer && args.size() >= 3 && IsDecimalToken(args.at(2))) BringDesignerBack(args.at(2));
   return status;

@@ -33,7 +33,8 @@ struct TStartupHooks {
   std::function<void(TKvActions& actions)> RunStartActions;
   // Creates the designer's main window; returns the object that keeps it alive.
   std::function<QObject*(bool freshProject)> CreateDesigner;
-  // Creates the runtime form for form 0 of a desktop project and shows it.
+  // Creates the runtime form for form 0 of a desktop project and shows it; without it,
+  // the runtime form (OpenMainRuntimeForm) is opened.
   std::function<QObject*()> CreateRuntimeForm;
   // Creates the web server of a web project.
   std::function<QObject*()> CreateWebServer;
