@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <cstdio>
 
 #include "model/project_file.h"
 #include "platform/process_state.h"
+#include "platform/rtf.h"
 #include "platform/ui_services.h"
 #include "support/fixture_builder.h"
+#include "support/rtf_fixtures.h"
 #include "support/test_kinds.h"
 
 int main(int argc, char** argv) {
@@ -61,6 +64,19 @@ int main(int argc, char** argv) {
     test::BuildFixtureProject(options);
     if (!AppendProjectToExecutable(exe, QString())) return 1;
   }
+  // Rich text (<out>/rtf): the word-processor fixtures and our own RTF of each.
+  const QString rtfSeeds = out.filePath(QStringLiteral("rtf"));
+  if (!QDir().mkpath(rtfSeeds)) return 1;
+  int r = 0;
+  for (const char* rtf : {test::kWordPadRtf, test::kWordRtf, test::kCodePagesRtf, test::kUnmodelledRtf}) {
+    QTextDocument doc;
+    RtfToDocument(rtf, doc);
+    for (const QByteArray& bytes : {QByteArray(rtf), DocumentToRtf(doc)}) {
+      QFile seed(QDir(rtfSeeds).filePath(QStringLiteral("seed%1.rtf").arg(++r)));
+      if (!seed.open(QIODevice::WriteOnly) || seed.write(bytes) != bytes.size()) return 1;
+    }
+  }
+  std::printf("wrote %d rich text seeds\n", r);
   std::printf("wrote %d project files and %d payloads to %s\n", n, n, argv[1]);
   return 0;
 }

@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${OVARO_FUZZ_SECONDS:-30}
 BUILD=${OVARO_FUZZ_BUILD_DIR:-build-fuzz}
 TARGETS=(fuzz_project_file fuzz_executable_payload)
+TARGETS+=(fuzz_rtf)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "run-fuzz: clang++ is missing (scripts/install-deps.sh installs it)" >&2
