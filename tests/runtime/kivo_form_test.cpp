@@ -28,6 +28,7 @@
 #include "model/project_body.h"
 #include "platform/process_state.h"
 #include "runtime/action_hooks.h"
+#include "runtime/form_fade.h"
 #include "runtime/form_menus.h"
 #include "runtime/frame_metrics.h"
 #include "runtime/kivo_form.h"
@@ -696,6 +697,37 @@ TEST_F(KivoFormTest, InitFormGivesANewFormsDefaultsAndStoresTheFirstForm) {
   EXPECT_TRUE(form->Settings.OnShowActions.IsEmpty());
   EXPECT_EQ(form->PanelObject->Align, alClient);
   EXPECT_EQ(form->windowTitle(), "Fresh");
+}
+
+TEST_F(KivoFormTest, APageLoadedIntoAWindowKeepsItsFrame) {
+  auto form = LoadedForm(PlainStream([](TFormSettings& s) {
+    s.Width = 500;
+    s.Height = 400;
+    s.FormAlpha = 60;
+  }));
+  const QByteArray page = PlainStream([](TFormSettings& s) {
+    s.Caption = QStringLiteral("Page two");
+    s.Width = 300;
+    s.Height = 200;
+    s.FormAlpha = 90;
+    s.MainMenu.Items.clear();
+    s.StatusPanels = {{spaLeft, QStringLiteral("Page"), 70}};
+    s.OnShowActions = Actions({"page.show"});
+    s.OnCloseActions = Actions({"page.close"});
+  });
+  TMemoryStream in(page);
+  ASSERT_TRUE(form->LoadFromStream(&in, true));
+  EXPECT_EQ(form->windowTitle(), "Page two");
+  EXPECT_EQ(form->OuterSize(), QSize(500, 400));
+  EXPECT_EQ(form->Settings.FormAlpha, 60);
+  EXPECT_EQ(form->AlphaBlendValue(), BlendFromAlpha(60));
+  EXPECT_FALSE(form->MainMenu()->actions().isEmpty());
+  ASSERT_NE(form->StatusPanelLabel(0), nullptr);
+  EXPECT_EQ(form->StatusPanelLabel(0)->text(), "Page");
+  EXPECT_EQ(form->StatusPanelLabel(1), nullptr);
+  EXPECT_TRUE(test::SameActions(form->Settings.OnShowActions, Actions({"page.show"})));
+  EXPECT_TRUE(test::SameActions(form->Settings.OnCloseActions, Actions({"close.1", "close.2"})));
+  EXPECT_NE(form->GetKvObjectFromName("Panel1"), nullptr);
 }
 
 TEST_F(KivoFormTest, PictureOfAFormWithMenuAndStatusBar) {
