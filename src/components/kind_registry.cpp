@@ -1,14 +1,21 @@
 #include "kind_registry.h"
 
 #include "components/bevel.h"
+#include "components/color_box.h"
+#include "components/combo_box.h"
 #include "components/containers.h"
+#include "components/date_time_picker.h"
 #include "components/image_button.h"
 #include "components/image_ex.h"
+#include "components/list_box.h"
+#include "components/month_calendar.h"
 #include "components/scroll_bar.h"
 #include "components/simple_text.h"
 #include "components/splitter.h"
 #include "components/standard_button.h"
 #include "components/tab_notebook.h"
+#include "components/timer.h"
+#include "components/value_bars.h"
 
 namespace ovaro {
 
@@ -26,6 +33,14 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvSimpleText>(otSimpleText);
   RegisterWidgetKind<TKvImage>(otImage);
   RegisterWidgetKind<TKvBevel>(otBevel);
+  RegisterWidgetKind<TKvTimer>(otTimer);
+  RegisterWidgetKind<TKvListBox>(otListBox);
+  RegisterWidgetKind<TKvComboBox>(otComboBox);
+  RegisterWidgetKind<TKvTrackBar>(otTrackBar);
+  RegisterWidgetKind<TKvProgressBar>(otProgressBar);
+  RegisterWidgetKind<TKvMonthCalendar>(otMonthCalendar);
+  RegisterWidgetKind<TKvColorBox>(otColorBox);
+  RegisterWidgetKind<TKvDateTimePicker>(otDateTimePicker);
 }
 
 }  // namespace ovaro
