@@ -1,23 +1,8 @@
 #include "display_settings.h"
 
-#include <cerrno>
-
 #include "model/primitives.h"
 
 namespace ovaro {
-
-namespace {
-
-// An enumeration ordinal past the last member can only come from a damaged file; it is
-// refused (and reported by the kind's payload trap) instead of reaching a setter.
-template <class E>
-E ReadEnum(TStream& s, int memberCount) {
-  const uint8_t v = s.ReadU8();
-  if (v >= memberCount) TStream::Fail(EINVAL, "enumeration value out of range");
-  return static_cast<E>(v);
-}
-
-}  // namespace
 
 bool TStandardButtonSettings::Write(TStream& s) const {
   PutString(s, Caption);
@@ -65,9 +50,9 @@ bool TImageButtonSettings::Read(TStream& s) {
   if (!ReadPictureFromStream(&s, &ImageOver)) return false;
   Hint = GetString(s);
   Cursor = s.ReadI16();
-  ButtonStyle = ReadEnum<TButtonStyle>(s, 5);
+  ButtonStyle = ReadStoredEnum<TButtonStyle>(s, 5);
   Margin = s.ReadI32();
-  ImageLayout = ReadEnum<TImageLayout>(s, 6);
+  ImageLayout = ReadStoredEnum<TImageLayout>(s, 6);
   Space = s.ReadI32();
   Slide = s.ReadBool();
   return true;
@@ -92,8 +77,8 @@ bool TSimpleTextSettings::Write(TStream& s) const {
 bool TSimpleTextSettings::Read(TStream& s) {
   Caption = GetString(s);
   if (!ReadFontFromStream(&s, &Font)) return false;
-  Alignment = ReadEnum<TAlignment>(s, 3);
-  Layout = ReadEnum<TTextLayout>(s, 3);
+  Alignment = ReadStoredEnum<TAlignment>(s, 3);
+  Layout = ReadStoredEnum<TTextLayout>(s, 3);
   Color = s.ReadI32();
   Transparent = s.ReadBool();
   StringValue = GetString(s);
@@ -132,8 +117,8 @@ bool TBevelSettings::Write(TStream& s) const {
 }
 
 bool TBevelSettings::Read(TStream& s) {
-  Style = ReadEnum<TBevelStyle>(s, 2);
-  Shape = ReadEnum<TBevelShape>(s, 7);
+  Style = ReadStoredEnum<TBevelStyle>(s, 2);
+  Shape = ReadStoredEnum<TBevelShape>(s, 7);
   HighlightColor = s.ReadI32();
   ShadowColor = s.ReadI32();
   return true;

@@ -1,16 +1,22 @@
 #include "kind_registry.h"
 
 #include "components/bevel.h"
+#include "components/check_box.h"
 #include "components/color_box.h"
 #include "components/combo_box.h"
 #include "components/containers.h"
+#include "components/edit.h"
 #include "components/date_time_picker.h"
 #include "components/image_button.h"
 #include "components/image_ex.h"
+#include "components/mask_edit.h"
+#include "components/memo.h"
+#include "components/radio_button.h"
 #include "components/list_box.h"
 #include "components/month_calendar.h"
 #include "components/scroll_bar.h"
 #include "components/simple_text.h"
+#include "components/spin_edit.h"
 #include "components/splitter.h"
 #include "components/standard_button.h"
 #include "components/tab_notebook.h"
@@ -33,6 +39,12 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvSimpleText>(otSimpleText);
   RegisterWidgetKind<TKvImage>(otImage);
   RegisterWidgetKind<TKvBevel>(otBevel);
+  RegisterWidgetKind<TKvEdit>(otEdit);
+  RegisterWidgetKind<TKvMaskEdit>(otMaskEdit);
+  RegisterWidgetKind<TKvSpinEdit>(otSpinEdit);
+  RegisterWidgetKind<TKvCheckBox>(otCheckBox);
+  RegisterWidgetKind<TKvRadioButton>(otRadioButton);
+  RegisterWidgetKind<TKvMemo>(otMemo);
   RegisterWidgetKind<TKvTimer>(otTimer);
   RegisterWidgetKind<TKvListBox>(otListBox);
   RegisterWidgetKind<TKvComboBox>(otComboBox);

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
 #include <functional>
 
 #include "model/enums.h"
@@ -26,6 +27,16 @@ bool WritePayload(TStream* stream, int saveCode, const std::function<bool(TStrea
 // Reads and checks the version (a non-zero version shows the data version error before
 // any field is read), then the fields, with the same reporting rules.
 bool ReadPayload(TStream* stream, int loadCode, const std::function<bool(TStream&)>& fields);
+
+// An enumeration's stored ordinal. One past the last member can only come from a
+// damaged file: it is refused (and reported by the kind's payload trap) instead of
+// reaching a setter.
+template <class E>
+E ReadStoredEnum(TStream& s, int memberCount) {
+  const uint8_t v = s.ReadU8();
+  if (v >= memberCount) TStream::Fail(EINVAL, "enumeration value out of range");
+  return static_cast<E>(v);
+}
 
 // A string list stored as one string: every line followed by CR LF (an empty list is "").
 QString JoinTextList(const QStringList& lines);
