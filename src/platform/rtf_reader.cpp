@@ -27,6 +27,10 @@ constexpr int kMaxHalfPoints = 3276;    // 1638 pt, the largest size word proces
 constexpr int kMaxUnicodeSkip = 64;
 constexpr int kMaxListLevel = 8;
 constexpr size_t kMaxListTableEntries = 4096;
+// Qt re-marks every item of a list whenever one is added, so one list of n paragraphs
+// costs n squared; past this many items a new list of the same format carries on.
+// Bullets look the same; numbers start again (Qt 6.4 lists have no start number).
+constexpr int kMaxListRun = 512;
 constexpr int kMaxFontName = 256;
 
 enum TDest : uint8_t {
@@ -787,6 +791,7 @@ class TRtfReader {
     } else if (lastList_ && lastListKey_ == key) {
       target = lastList_;
     }
+    if (target && target->count() >= kMaxListRun) target = nullptr;
     if (!target) {
       QTextListFormat lf;
       lf.setStyle(list.style);

@@ -2,6 +2,7 @@
 // table, an optional colour table, \viewkind4\uc1, then \pard and the paragraphs), with
 // formatting written as changes from the previous run so that ordinary documents stay
 // small and readable by any word processor.
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -121,9 +122,10 @@ class TRtfWriter {
   int FontIndex(const QString& family) {
     QString name = family;
     name.remove(u';');  // the table's separator cannot be part of a name
-    const auto it = std::find(fonts_.begin(), fonts_.end(), name);
-    if (it != fonts_.end()) return int(it - fonts_.begin());
+    const auto it = fontIndex_.constFind(name);
+    if (it != fontIndex_.constEnd()) return *it;
     fonts_.push_back(name);
+    fontIndex_.insert(name, int(fonts_.size() - 1));
     return int(fonts_.size() - 1);
   }
 
@@ -137,10 +139,11 @@ class TRtfWriter {
 
   int ColorIndex(const QColor& color) {
     const QRgb rgb = color.rgb() & 0xFFFFFF;
-    const auto it = std::find(colors_.begin(), colors_.end(), rgb);
-    if (it != colors_.end()) return int(it - colors_.begin()) + 1;
+    const auto it = colorIndex_.constFind(rgb);
+    if (it != colorIndex_.constEnd()) return *it;
     colors_.push_back(rgb);
-    return int(colors_.size());  // index 0 is "auto"
+    colorIndex_.insert(rgb, int(colors_.size()));  // index 0 is "auto"
+    return int(colors_.size());
   }
 
   TRunFormat RunOf(const QTextCharFormat& f) {
@@ -335,8 +338,10 @@ class TRtfWriter {
   const QFont defaultFont_;
   int defaultHalfPoints_ = 24;
   std::vector<QString> fonts_;
+  QHash<QString, int> fontIndex_;
   int symbolFont_ = -1;
   std::vector<QRgb> colors_;
+  QHash<QRgb, int> colorIndex_;
   QByteArray body_;
   bool needSpace_ = false;
   TRunFormat run_;

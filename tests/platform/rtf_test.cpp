@@ -547,6 +547,23 @@ TEST(Rtf, MalformedInputNeverBreaksTheReader) {
   EXPECT_EQ(list->format().indent(), 9);  // the deepest level there is
 }
 
+TEST(Rtf, EveryParagraphOfALongListIsABullet) {
+  QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\pard{\\pntext\\f1\\'B7\\tab}"
+                   "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li600 ";
+  for (int i = 0; i < 1500; ++i) rtf += "{\\pntext\\f1\\'B7\\tab}item " + QByteArray::number(i) + "\\par\r\n";
+  rtf += "\\pard after\\par}";
+  QTextDocument doc;
+  ASSERT_TRUE(RtfToDocument(rtf, doc));
+  ASSERT_EQ(doc.blockCount(), 1501);
+  for (QTextBlock b = doc.begin(); b.blockNumber() < 1500; b = b.next()) {
+    ASSERT_NE(b.textList(), nullptr) << b.blockNumber();
+    EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(b.textList()->format().indent(), 1);
+    EXPECT_EQ(b.text(), "item " + QString::number(b.blockNumber()));
+  }
+  EXPECT_EQ(doc.lastBlock().textList(), nullptr);
+}
+
 TEST(Rtf, LoadingIsNotAnUndoStep) {
   QTextDocument doc;
   doc.setPlainText("before");
