@@ -1,22 +1,8 @@
 #include "input_settings_b.h"
 
-#include <cerrno>
-
 #include "model/primitives.h"
 
 namespace ovaro {
-
-namespace {
-
-// An ordinal past the last member can only come from a damaged file.
-template <class E>
-E ReadOrdinal(TStream& s, int memberCount) {
-  const uint8_t v = s.ReadU8();
-  if (v >= memberCount) TStream::Fail(EINVAL, "enumeration value out of range");
-  return static_cast<E>(v);
-}
-
-}  // namespace
 
 void TItemListSettings::Write(TStream& s) const {
   PutString(s, JoinTextList(Items));
@@ -51,7 +37,7 @@ bool TListBoxSettings::Read(TStream& s) {
   MultiSelect = s.ReadBool();
   ItemIndex = s.ReadI32();
   Color = s.ReadI32();
-  BorderStyle = ReadOrdinal<uint8_t>(s, 2);
+  BorderStyle = ReadStoredEnum<uint8_t>(s, 2);
   TabStop = s.ReadBool();
   return true;
 }
@@ -91,11 +77,11 @@ bool TDateTimePickerSettings::Write(TStream& s) const {
 
 bool TDateTimePickerSettings::Read(TStream& s) {
   Color = s.ReadI32();
-  DateFormat = ReadOrdinal<TDateFormat>(s, 2);
-  DateMode = ReadOrdinal<TDateMode>(s, 2);
+  DateFormat = ReadStoredEnum<TDateFormat>(s, 2);
+  DateMode = ReadStoredEnum<TDateMode>(s, 2);
   if (!ReadFontFromStream(&s, &Font)) return false;
   Format = GetString(s);
-  Kind = ReadOrdinal<TDateTimeKind>(s, 2);
+  Kind = ReadStoredEnum<TDateTimeKind>(s, 2);
   SetNow = s.ReadBool();
   DateTime = s.ReadDouble();
   ValueFormat = GetString(s);
@@ -127,7 +113,7 @@ bool TTrackBarSettings::Read(TStream& s) {
   LineSize = s.ReadI32();
   Max = s.ReadI32();
   Min = s.ReadI32();
-  Orientation = ReadOrdinal<TTrackBarOrientation>(s, 2);
+  Orientation = ReadStoredEnum<TTrackBarOrientation>(s, 2);
   PageSize = s.ReadI32();
   Position = s.ReadI32();
   SelEnd = s.ReadI32();
@@ -135,8 +121,8 @@ bool TTrackBarSettings::Read(TStream& s) {
   SliderVisible = s.ReadBool();
   TabStop = s.ReadBool();
   ThumbLength = s.ReadI32();
-  TickMarks = ReadOrdinal<TTickMark>(s, 3);
-  TickStyle = ReadOrdinal<TTickStyle>(s, 3);
+  TickMarks = ReadStoredEnum<TTickMark>(s, 3);
+  TickStyle = ReadStoredEnum<TTickStyle>(s, 3);
   return true;
 }
 
@@ -156,7 +142,7 @@ bool TProgressBarSettings::Read(TStream& s) {
   BorderWidth = s.ReadI32();
   Max = s.ReadI32();
   Min = s.ReadI32();
-  Orientation = ReadOrdinal<TProgressBarOrientation>(s, 2);
+  Orientation = ReadStoredEnum<TProgressBarOrientation>(s, 2);
   Position = s.ReadI32();
   Smooth = s.ReadBool();
   Step = s.ReadI32();

@@ -12,6 +12,7 @@
 #include "components/mask_edit.h"
 #include "components/memo.h"
 #include "components/radio_button.h"
+#include "components/rich_text.h"
 #include "components/list_box.h"
 #include "components/month_calendar.h"
 #include "components/scroll_bar.h"
@@ -53,6 +54,7 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvMonthCalendar>(otMonthCalendar);
   RegisterWidgetKind<TKvColorBox>(otColorBox);
   RegisterWidgetKind<TKvDateTimePicker>(otDateTimePicker);
+  RegisterWidgetKind<TKvRichText>(otRichText);
 }
 
 }  // namespace ovaro

@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "components/kind_registry.h"
 #include "components/list_box.h"
 #include "components/month_calendar.h"
+#include "components/rich_text.h"
 #include "components/timer.h"
 #include "components/value_bars.h"
 #include "model/primitives.h"
@@ -215,6 +218,20 @@ std::vector<TKindCase> KindCases() {
          s.TabStop = false;
          return PayloadOf(s, kLateKindCodes);
        }},
+      {"rich text", [] { return std::make_unique<TKvRichText>(); },
+       [] {
+         TRichTextSettings s;
+         s.Document = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\b centred\\b0\\par}";
+         s.Font = OddFont(0x800000);
+         s.Alignment = taRightJustify;
+         s.WordWrap = false;
+         s.PlainText = true;
+         s.ScrollBars = ssNone;
+         s.Color = clInfoBk;
+         s.BorderStyle = bsNone;
+         s.TabStop = true;
+         return PayloadOf(s, kRichTextCodes);
+       }},
   };
 }
 
@@ -254,6 +271,7 @@ TEST(InputKindsB, KindsComeFromTheRegistryWithTheirSizes) {
       {otProgressBar, {193, 17}},
       {otMonthCalendar, {193, 193}},
       {otColorBox, {193, 25}},
+      {otRichText, {193, 193}},
       {otDateTimePicker, {193, TKvDateTimePicker().Edit()->sizeHint().height()}},
   };
   for (const Case& c : cases) {
@@ -806,6 +824,81 @@ TEST(InputKindsB, DateTimePickerUserChangeIsAChangeAndIsSaved) {
   TKvDateTimePicker copy;
   ASSERT_TRUE(Load(copy, Save(p)));
   EXPECT_EQ(DateTimeToQDateTime(copy.Settings.DateTime).date(), QDate(2020, 5, 11));
+}
+
+// --- rich text ------------------------------------------------------------------------
+
+QByteArray RichPayload(const QByteArray& document, bool plainText) {
+  TMemoryStream s;
+  s.WriteI32(0);
+  s.WriteI32(int32_t(document.size()));
+  s.WriteBytes(document);
+  PutFont(s, "DejaVu Sans", 0x000000, 10, 1, 0);
+  s.WriteU8(taCenter);
+  s.WriteU8(0);  // word wrap
+  s.WriteU8(plainText ? 1 : 0);
+  s.WriteU8(ssBoth);
+  s.WriteI32(0x00EEEEEE);
+  s.WriteU8(bsNone);
+  s.WriteU8(1);  // tab stop
+  return s.Data();
+}
+
+TEST(InputKindsB, HandWrittenRichTextKeepsItsFormattingWhenPlainTextIsOn) {
+  const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\b bold\\b0  plain\\par}";
+  const QByteArray bytes = RichPayload(rtf, true);
+  TKvRichText r;
+  ASSERT_TRUE(Load(r, bytes));
+  QTextEdit* e = r.Edit();
+  EXPECT_EQ(e->toPlainText(), "bold plain");
+  QTextCursor c(e->document());
+  c.setPosition(2);
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold) << "read as rich text before PlainText applied";
+  c.setPosition(7);
+  EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_FALSE(e->acceptRichText());
+  EXPECT_TRUE(e->isReadOnly());
+  EXPECT_EQ(e->lineWrapMode(), QTextEdit::NoWrap);
+  EXPECT_EQ(e->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(e->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+  EXPECT_EQ(e->palette().color(QPalette::Base), QColor(0xEE, 0xEE, 0xEE));
+  EXPECT_EQ(e->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(e->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(Save(r), bytes) << "an unedited document is written back as it came";
+}
+
+TEST(InputKindsB, RichTextBlockThatIsNotRtfLoadsAsPlainText) {
+  const QByteArray plain = "first line\r\n{\\b not rich}\r\nlast";
+  const QByteArray bytes = RichPayload(plain, false);
+  TKvRichText r;
+  ASSERT_TRUE(Load(r, bytes));
+  EXPECT_EQ(r.Edit()->toPlainText(), "first line\n{\\b not rich}\nlast");
+  EXPECT_EQ(Save(r), bytes);
+}
+
+TEST(InputKindsB, RichTextEditsAreChangesAndAreSaved) {
+  for (bool plainText : {false, true}) {
+    SCOPED_TRACE(plainText);
+    TKvRichText r;
+    TChangeCounter counter;
+    counter.Attach(r);
+    ASSERT_TRUE(Load(r, RichPayload("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\i old\\i0\\par}", plainText)));
+    EXPECT_EQ(counter.changes, 0) << "loading runs no actions";
+    r.Edit()->setReadOnly(false);
+    r.Edit()->moveCursor(QTextCursor::End);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(r.Edit(), &key);
+    EXPECT_GE(counter.changes, 1);
+    TKvRichText copy;
+    ASSERT_TRUE(Load(copy, Save(r)));
+    EXPECT_EQ(copy.Edit()->toPlainText(), "oldx");
+    EXPECT_EQ(LooksLikeRtf(copy.Settings.Document), !plainText);
+    if (!plainText) {
+      QTextCursor c(copy.Edit()->document());
+      c.setPosition(2);
+      EXPECT_TRUE(c.charFormat().fontItalic());
+    }
+  }
 }
 
 }  // namespace
