@@ -15,10 +15,16 @@
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"
+#include "payload_test_support.h"
 #include "display_test_support.h"
 
 namespace ovaro {
 namespace {
+
+using test::Load;
+using test::PayloadOf;
+using test::Save;
+using test::TKindCase;
 
 using test::Click;
 using test::Encode;
@@ -31,28 +37,6 @@ TKvPicture Picture(const char* cls, const QByteArray& bytes) {
   return p;
 }
 
-QByteArray Save(TKvComponent& c) {
-  TMemoryStream s;
-  EXPECT_TRUE(c.SaveToStream(&s));
-  return s.Data();
-}
-
-bool Load(TKvComponent& c, const QByteArray& bytes) {
-  TMemoryStream s(bytes);
-  const bool ok = c.LoadFromStream(&s);
-  EXPECT_EQ(s.Position(), ok ? s.Size() : s.Position()) << "a successful read uses every byte";
-  return ok;
-}
-
-// Settings with every field away from its default, written through the kind's own
-// payload writer.
-template <class S>
-QByteArray PayloadOf(const S& settings, TPayloadCodes codes) {
-  TMemoryStream s;
-  EXPECT_TRUE(WritePayload(&s, codes.Save, [&](TStream& out) { return settings.Write(out); }));
-  return s.Data();
-}
-
 TKvFont OddFont(TColor color) {
   TKvFont f;
   f.Name = "DejaVu Serif";
@@ -62,12 +46,6 @@ TKvFont OddFont(TColor color) {
   f.Style = fsBold | fsItalic | fsUnderline;
   return f;
 }
-
-struct TKindCase {
-  const char* name;
-  std::function<std::unique_ptr<TKvWidgetComponent>()> make;
-  std::function<QByteArray()> nonDefault;
-};
 
 std::vector<TKindCase> KindCases() {
   return {
@@ -140,26 +118,7 @@ std::vector<TKindCase> KindCases() {
 }
 
 TEST(DisplayKinds, DefaultAndNonDefaultPayloadsRoundTripByteForByte) {
-  for (const TKindCase& k : KindCases()) {
-    SCOPED_TRACE(k.name);
-    auto fresh = k.make();
-    const QByteArray defaults = Save(*fresh);
-    ASSERT_GE(defaults.size(), 4);
-    EXPECT_EQ(defaults.left(4), QByteArray(4, '\0'));
-    auto second = k.make();
-    ASSERT_TRUE(Load(*second, defaults));
-    EXPECT_EQ(Save(*second), defaults);
-
-    const QByteArray odd = k.nonDefault();
-    EXPECT_NE(odd, defaults);
-    auto third = k.make();
-    ASSERT_TRUE(Load(*third, odd));
-    EXPECT_EQ(Save(*third), odd);
-    // And through a second widget, so nothing survives only in the first one's memory.
-    auto fourth = k.make();
-    ASSERT_TRUE(Load(*fourth, Save(*third)));
-    EXPECT_EQ(Save(*fourth), odd);
-  }
+  test::ExpectPayloadRoundTrips(KindCases());
 }
 
 TEST(DisplayKinds, ComponentsComeFromTheKindRegistryWithTheirSizes) {

@@ -27,30 +27,16 @@
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"
+#include "payload_test_support.h"
 #include "display_test_support.h"
 
 namespace ovaro {
 namespace {
 
-QByteArray Save(TKvComponent& c) {
-  TMemoryStream s;
-  EXPECT_TRUE(c.SaveToStream(&s));
-  return s.Data();
-}
-
-bool Load(TKvComponent& c, const QByteArray& bytes) {
-  TMemoryStream s(bytes);
-  const bool ok = c.LoadFromStream(&s);
-  EXPECT_EQ(s.Position(), ok ? s.Size() : s.Position()) << "a successful read uses every byte";
-  return ok;
-}
-
-template <class S>
-QByteArray PayloadOf(const S& settings, TPayloadCodes codes) {
-  TMemoryStream s;
-  EXPECT_TRUE(WritePayload(&s, codes.Save, [&](TStream& out) { return settings.Write(out); }));
-  return s.Data();
-}
+using test::Load;
+using test::PayloadOf;
+using test::Save;
+using test::TKindCase;
 
 TKvFont OddFont(TColor color) {
   TKvFont f;
@@ -96,12 +82,6 @@ bool WaitFor(const std::function<bool()>& pred, int ms) {
   while (!pred() && t.elapsed() < ms) Pump(10);
   return pred();
 }
-
-struct TKindCase {
-  const char* name;
-  std::function<std::unique_ptr<TKvWidgetComponent>()> make;
-  std::function<QByteArray()> nonDefault;
-};
 
 std::vector<TKindCase> KindCases() {
   return {
@@ -236,25 +216,7 @@ std::vector<TKindCase> KindCases() {
 }
 
 TEST(InputKindsB, DefaultAndNonDefaultPayloadsRoundTripByteForByte) {
-  for (const TKindCase& k : KindCases()) {
-    SCOPED_TRACE(k.name);
-    auto fresh = k.make();
-    const QByteArray defaults = Save(*fresh);
-    ASSERT_GE(defaults.size(), 4);
-    EXPECT_EQ(defaults.left(4), QByteArray(4, '\0'));
-    auto second = k.make();
-    ASSERT_TRUE(Load(*second, defaults));
-    EXPECT_EQ(Save(*second), defaults);
-
-    const QByteArray odd = k.nonDefault();
-    EXPECT_NE(odd, defaults);
-    auto third = k.make();
-    ASSERT_TRUE(Load(*third, odd));
-    EXPECT_EQ(Save(*third), odd);
-    auto fourth = k.make();
-    ASSERT_TRUE(Load(*fourth, Save(*third)));
-    EXPECT_EQ(Save(*fourth), odd);
-  }
+  test::ExpectPayloadRoundTrips(KindCases());
 }
 
 TEST(InputKindsB, KindsComeFromTheRegistryWithTheirSizes) {

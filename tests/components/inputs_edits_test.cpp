@@ -19,35 +19,19 @@
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"
+#include "payload_test_support.h"
 #include "display_test_support.h"
 
 namespace ovaro {
 namespace {
 
+using test::Load;
+using test::PayloadOf;
+using test::Save;
+using test::TKindCase;
+
 using test::Click;
 using test::SendMouse;
-
-QByteArray Save(TKvComponent& c) {
-  TMemoryStream s;
-  EXPECT_TRUE(c.SaveToStream(&s));
-  return s.Data();
-}
-
-bool Load(TKvComponent& c, const QByteArray& bytes) {
-  TMemoryStream s(bytes);
-  const bool ok = c.LoadFromStream(&s);
-  if (ok) {
-    EXPECT_EQ(s.Position(), s.Size()) << "a successful read uses every byte";
-  }
-  return ok;
-}
-
-template <class S>
-QByteArray PayloadOf(const S& settings, TPayloadCodes codes) {
-  TMemoryStream s;
-  EXPECT_TRUE(WritePayload(&s, codes.Save, [&](TStream& out) { return settings.Write(out); }));
-  return s.Data();
-}
 
 TKvFont OddFont(TColor color) {
   TKvFont f;
@@ -94,12 +78,6 @@ void Key(QWidget* w, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
 }
-
-struct TKindCase {
-  const char* name;
-  std::function<std::unique_ptr<TKvWidgetComponent>()> make;
-  std::function<QByteArray()> nonDefault;
-};
 
 std::vector<TKindCase> KindCases() {
   return {
@@ -190,24 +168,7 @@ std::vector<TKindCase> KindCases() {
 }
 
 TEST(InputEdits, DefaultAndNonDefaultPayloadsRoundTripByteForByte) {
-  for (const TKindCase& k : KindCases()) {
-    SCOPED_TRACE(k.name);
-    auto fresh = k.make();
-    const QByteArray defaults = Save(*fresh);
-    EXPECT_EQ(defaults.left(4), QByteArray(4, '\0'));
-    auto second = k.make();
-    ASSERT_TRUE(Load(*second, defaults));
-    EXPECT_EQ(Save(*second), defaults);
-
-    const QByteArray odd = k.nonDefault();
-    EXPECT_NE(odd, defaults);
-    auto third = k.make();
-    ASSERT_TRUE(Load(*third, odd));
-    EXPECT_EQ(Save(*third), odd);
-    auto fourth = k.make();
-    ASSERT_TRUE(Load(*fourth, Save(*third)));
-    EXPECT_EQ(Save(*fourth), odd);
-  }
+  test::ExpectPayloadRoundTrips(KindCases());
 }
 
 TEST(InputEdits, ComponentsComeFromTheKindRegistryWithTheirSizes) {
