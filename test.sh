@@ -13,4 +13,9 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 if [ "${OVARO_SKIP_FUZZ:-0}" != 1 ]; then
   ASAN_OPTIONS= bash scripts/run-fuzz.sh
 fi
+# One PostgreSQL cluster for the whole run, under a temporary folder, gone at exit.
+PG_DIR=/tmp/ovaro-test-pg-$$
+trap 'bash scripts/pg-test-server.sh stop "$PG_DIR"' EXIT
+OVARO_TEST_PG_PORT=$(bash scripts/pg-test-server.sh start "$PG_DIR")
+export OVARO_TEST_PG_PORT
 ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
