@@ -1,6 +1,10 @@
 #include "desktop_ui_services.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
 
@@ -48,6 +52,29 @@ int DesktopUiServices::MessageBox(const TMessageRequest& request) {
   for (const auto& b : kButtons)
     if (result == b.qt) return b.ours;
   return (request.buttons & mbCancel) ? mbCancel : mbOk;
+}
+
+bool DesktopUiServices::Login(QString* user, QString* password, const QString& title) {
+  if (!user || !password || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+      QThread::currentThread() != QCoreApplication::instance()->thread())
+    return false;
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(title);
+  auto* form = new QFormLayout(&dialog);
+  auto* userEdit = new QLineEdit(*user, &dialog);
+  auto* passwordEdit = new QLineEdit(&dialog);
+  passwordEdit->setEchoMode(QLineEdit::Password);
+  form->addRow(QStringLiteral("&User Name:"), userEdit);
+  form->addRow(QStringLiteral("&Password:"), passwordEdit);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (!user->isEmpty()) passwordEdit->setFocus();
+  if (dialog.exec() != QDialog::Accepted) return false;
+  *user = userEdit->text();
+  *password = passwordEdit->text();
+  return true;
 }
 
 }  // namespace ovaro

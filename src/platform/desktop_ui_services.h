@@ -8,6 +8,7 @@ namespace ovaro {
 class DesktopUiServices : public UiServices {
  public:
   int MessageBox(const TMessageRequest& request) override;
+  bool Login(QString* user, QString* password, const QString& title) override;
 };
 
 }  // namespace ovaro

@@ -45,6 +45,8 @@ int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int bu
   return Ui().MessageBox(TMessageRequest{text, title, icon, buttons});
 }
 
+bool UiServices::Login(QString* /*user*/, QString* /*password*/, const QString& /*title*/) { return false; }
+
 int SilentUiServices::MessageBox(const TMessageRequest& request) { return DefaultAnswer(request.buttons); }
 
 bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& logPath) {
@@ -94,6 +96,37 @@ void ScriptedUiServices::Clear() {
   requests_.clear();
   answers_.clear();
   nextAnswer_ = 0;
+  loginRequests_.clear();
+  loginAnswers_.clear();
+  nextLogin_ = 0;
+}
+
+bool ScriptedUiServices::Login(QString* user, QString* password, const QString& title) {
+  std::lock_guard lock(mutex_);
+  const QString offered = user ? *user : QString();
+  loginRequests_.push_back(TLoginRequest{title, offered});
+  TLoginAnswer answer;
+  if (nextLogin_ < loginAnswers_.size()) answer = loginAnswers_[nextLogin_++];
+  if (!logPath_.isEmpty()) {
+    QFile f(logPath_);
+    if (f.open(QIODevice::Append | QIODevice::Text))
+      QTextStream(&f) << "login\t" << Escape(title) << '\t' << Escape(offered) << "\t0\t"
+                      << (answer.accept ? "accepted" : "refused") << '\n';
+  }
+  if (!answer.accept) return false;
+  if (user) *user = answer.user;
+  if (password) *password = answer.password;
+  return true;
+}
+
+void ScriptedUiServices::QueueLogin(const TLoginAnswer& answer) {
+  std::lock_guard lock(mutex_);
+  loginAnswers_.push_back(answer);
+}
+
+std::vector<ScriptedUiServices::TLoginRequest> ScriptedUiServices::LoginRequests() const {
+  std::lock_guard lock(mutex_);
+  return loginRequests_;
 }
 
 QString ScriptedUiServices::IconName(TMsgIcon icon) {

@@ -40,6 +40,10 @@ class UiServices {
   virtual ~UiServices() = default;
   // Shows a modal message box and returns the button pressed (a TMsgButton).
   virtual int MessageBox(const TMessageRequest& request) = 0;
+  // Asks for a user name and password (a database login). *user holds the name to
+  // offer; on acceptance both are filled and true comes back. Nothing is shown by
+  // default, which refuses the login.
+  virtual bool Login(QString* user, QString* password, const QString& title);
 };
 
 // The process-wide implementation. Until one is installed a silent one answers.
@@ -74,6 +78,21 @@ class ScriptedUiServices : public UiServices {
   std::vector<TMessageRequest> Requests() const;
   void Clear();
 
+  // Logins answer from their own queue (refused when it runs dry). A request records the
+  // title and the user name offered; the password is never recorded nor logged.
+  struct TLoginAnswer {
+    bool accept = false;
+    QString user;
+    QString password;
+  };
+  struct TLoginRequest {
+    QString title;
+    QString offeredUser;
+  };
+  bool Login(QString* user, QString* password, const QString& title) override;
+  void QueueLogin(const TLoginAnswer& answer);
+  std::vector<TLoginRequest> LoginRequests() const;
+
   static QString IconName(TMsgIcon icon);
   static int ButtonFromName(const QString& name);  // mbNone when unknown
   static QString ButtonName(int button);
@@ -83,6 +102,9 @@ class ScriptedUiServices : public UiServices {
   std::vector<TMessageRequest> requests_;
   std::vector<int> answers_;
   size_t nextAnswer_ = 0;
+  std::vector<TLoginRequest> loginRequests_;
+  std::vector<TLoginAnswer> loginAnswers_;
+  size_t nextLogin_ = 0;
   QString logPath_;
 };
 
