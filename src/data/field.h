@@ -121,11 +121,6 @@ class TField {
  private:
   friend class TDataSet;
 
-// The texts dates and times are shown and stored in (SQLite keeps them as text):
-// "HH:mm:ss" and "yyyy-MM-dd HH:mm:ss", with ".zzz" only when the milliseconds are not 0.
-QString TimeValueText(const QTime& time);
-QString DateTimeValueText(const QDateTime& dateTime);
-
   TDataSet* dataSet_;
   QString fieldName_;
   TFieldType dataType_;
