@@ -12,6 +12,9 @@
 
 #include "data/connection_test_support.h"
 #include "data/kv_db_connection.h"
+#include "model/project_body.h"
+#include "platform/byte_stream.h"
+#include "support/fixture_builder.h"
 #include "support/pg_test_server.h"
 #include "support/scripted_ui.h"
 
@@ -342,6 +345,62 @@ TEST_F(ConnectionOpenTest, EachConnectionHasItsOwnQtName) {
   std::unique_ptr<TKvDBConnectionBase> made = NewDBConnection();
   EXPECT_NE(dynamic_cast<TKvDBConnection*>(made.get()), nullptr);
   SetDBConnectionFactory(nullptr);
+}
+
+TEST_F(ConnectionOpenTest, AProjectStoredConnectedOpensItsConnectionsWhenRead) {
+  ScopedScriptedUi ui;
+  ScopedMode desktop(ScopedMode::Desktop);
+  RegisterDataLayer();
+  test::TFixtureOptions options;
+  options.forms = 1;
+  options.objectsPerForm = 0;
+  options.connections = 2;
+  test::BuildFixtureProject(options);
+  // The first is open when saved, the second is not; the flag written is the live state.
+  for (size_t i = 0; i < 2; ++i) {
+    auto live = Make(dctAccess, project_ + QStringLiteral("/a.db"), QStringLiteral("Live%1").arg(i));
+    if (i == 0) {
+      ASSERT_TRUE(live->DoOpen(1));
+    }
+    DBConnections()[i] = std::move(live);
+  }
+  const QByteArray bytes = test::WriteFixtureBody();
+  ResetProject(false, atNormal);
+  ASSERT_TRUE(DBConnections().empty());
+
+  TMemoryStream s(bytes);
+  ASSERT_TRUE(ReadProjectBody(&s));
+  ASSERT_EQ(DBConnections().size(), 2u);
+  auto* first = dynamic_cast<TKvDBConnection*>(DBConnections()[0].get());
+  auto* second = dynamic_cast<TKvDBConnection*>(DBConnections()[1].get());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(first->IsConnected());
+  EXPECT_EQ(CountRows(first->Database()), 2);
+  EXPECT_FALSE(second->IsConnected());
+  // (The fixture's forms hold kinds this test does not register; only their box may show.)
+  for (const QString& t : Texts(ui.requests())) EXPECT_FALSE(t.contains(QStringLiteral("atabase"))) << t.toStdString();
+  const QString name = first->QtConnectionName();
+  ResetProject(false, atNormal);
+  EXPECT_FALSE(QSqlDatabase::contains(name));
+  SetDBConnectionFactory(nullptr);
+}
+
+TEST_F(ConnectionOpenTest, TheLoginLogNeverHoldsThePassword) {
+  const QString log = dir_.filePath(QStringLiteral("ui.log"));
+  ScriptedUiServices scripted;
+  ASSERT_TRUE(scripted.LoadScript(QString(), log));
+  scripted.QueueLogin({true, QStringLiteral("clerk"), QStringLiteral("Pa55-Secret")});
+  QString user = QStringLiteral("offered"), password;
+  ASSERT_TRUE(scripted.Login(&user, &password, QStringLiteral("Database Login")));
+  EXPECT_EQ(user, QStringLiteral("clerk"));
+  EXPECT_EQ(password, QStringLiteral("Pa55-Secret"));
+  EXPECT_FALSE(scripted.Login(&user, &password, QStringLiteral("Again")));  // the queue ran dry
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_EQ(text, QStringLiteral("login\tDatabase Login\toffered\t0\taccepted\nlogin\tAgain\tclerk\t0\trefused\n"));
+  EXPECT_FALSE(text.contains(QStringLiteral("Pa55")));
 }
 
 // ---- PostgreSQL ------------------------------------------------------------------
