@@ -41,7 +41,10 @@ class TKvColorBox : public TKvSettingsComponent<TColorBoxSettings> {
  private:
   void Fill();
   int CustomRow() const;
+  void Picked(int row);
 
+  // The row a cancelled custom pick goes back to: the last one chosen or set.
+  int restoreRow_ = -1;
   QPointer<TKvControl<QComboBox>> combo_;
   TLiveFont font_;
   TLiveColor color_{clWindow};

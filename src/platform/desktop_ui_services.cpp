@@ -1,6 +1,7 @@
 #include "desktop_ui_services.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,14 +34,17 @@ constexpr TButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore},
 };
 
+// A dialog needs the GUI thread and a widget application; anywhere else the silent
+// answer stands.
+bool CanShowDialogs() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 }  // namespace
 
 int DesktopUiServices::MessageBox(const TMessageRequest& request) {
-  // A box needs the GUI thread and a widget application; anywhere else the silent
-  // answer stands.
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-      QThread::currentThread() != QCoreApplication::instance()->thread())
-    return SilentUiServices().MessageBox(request);
+  if (!CanShowDialogs()) return SilentUiServices().MessageBox(request);
 
   QMessageBox box(ToQtIcon(request.icon), request.title, request.text);
   QMessageBox::StandardButtons buttons;
@@ -54,10 +58,17 @@ int DesktopUiServices::MessageBox(const TMessageRequest& request) {
   return (request.buttons & mbCancel) ? mbCancel : mbOk;
 }
 
+bool DesktopUiServices::SelectColor(QColor* inOut, const QString& title) {
+  if (!inOut || !CanShowDialogs()) return false;
+  const QColor initial = inOut->isValid() ? *inOut : QColor(Qt::black);
+  const QColor picked = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+  if (!picked.isValid()) return false;
+  *inOut = picked;
+  return true;
+}
+
 bool DesktopUiServices::Login(QString* user, QString* password, const QString& title) {
-  if (!user || !password || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-      QThread::currentThread() != QCoreApplication::instance()->thread())
-    return false;
+  if (!user || !password || !CanShowDialogs()) return false;
   QDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(title);
   auto* form = new QFormLayout(&dialog);

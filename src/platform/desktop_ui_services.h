@@ -1,5 +1,5 @@
 #pragma once
-// The desktop implementation of the UI services seam: real Qt message boxes.
+// The desktop implementation of the UI services seam: real Qt message boxes and dialogs.
 
 #include "ui_services.h"
 
@@ -8,6 +8,7 @@ namespace ovaro {
 class DesktopUiServices : public UiServices {
  public:
   int MessageBox(const TMessageRequest& request) override;
+  bool SelectColor(QColor* inOut, const QString& title) override;
   bool Login(QString* user, QString* password, const QString& title) override;
 };
 

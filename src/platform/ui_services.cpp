@@ -27,6 +27,33 @@ QString Escape(QString s) {
   return s;
 }
 
+// The next scripted answer of a queue, or otherwise when the script has run dry.
+template <class T>
+T NextScripted(const std::vector<T>& queue, size_t& next, T otherwise) {
+  return next < queue.size() ? queue[next++] : otherwise;
+}
+
+QString ColorText(const QColor& c) { return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("cancel"); }
+
+void AppendLog(const QString& path, const QString& line) {
+  if (path.isEmpty()) return;
+  QFile f(path);
+  if (f.open(QIODevice::Append | QIODevice::Text)) QTextStream(&f) << line << '\n';
+}
+
+// "color #RRGGBB" (any colour name Qt reads) or "color cancel"; false for other lines.
+bool ParseColorLine(const QString& line, QColor* out) {
+  static const QLatin1String kPrefix("color ");
+  if (!line.startsWith(kPrefix, Qt::CaseInsensitive)) return false;
+  const QString value = line.mid(kPrefix.size()).trimmed();
+  if (value.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0) {
+    *out = QColor();
+    return true;
+  }
+  *out = QColor::fromString(value);
+  return out->isValid();
+}
+
 }  // namespace
 
 UiServices& Ui() {
@@ -41,6 +68,10 @@ std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services) 
   return services;
 }
 
+bool UiServices::SelectColor(QColor*, const QString&) { return false; }
+
+bool SelectColor(QColor* inOut, const QString& title) { return Ui().SelectColor(inOut, title); }
+
 int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int buttons) {
   return Ui().MessageBox(TMessageRequest{text, title, icon, buttons});
 }
@@ -48,6 +79,8 @@ int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int bu
 bool UiServices::Login(QString* /*user*/, QString* /*password*/, const QString& /*title*/) { return false; }
 
 int SilentUiServices::MessageBox(const TMessageRequest& request) { return DefaultAnswer(request.buttons); }
+
+bool SilentUiServices::SelectColor(QColor*, const QString&) { return false; }
 
 bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& logPath) {
   std::lock_guard lock(mutex_);
@@ -59,6 +92,11 @@ bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& lo
   while (!in.atEnd()) {
     const QString line = in.readLine().trimmed();
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    QColor color;
+    if (ParseColorLine(line, &color)) {
+      colors_.push_back(color);
+      continue;
+    }
     const int b = ButtonFromName(line);
     if (b != mbNone) answers_.push_back(b);
   }
@@ -68,22 +106,37 @@ bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& lo
 int ScriptedUiServices::MessageBox(const TMessageRequest& request) {
   std::lock_guard lock(mutex_);
   requests_.push_back(request);
-  int answer = DefaultAnswer(request.buttons);
-  if (nextAnswer_ < answers_.size()) answer = answers_[nextAnswer_++];
-  if (!logPath_.isEmpty()) {
-    QFile f(logPath_);
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-      QTextStream out(&f);
-      out << IconName(request.icon) << '\t' << Escape(request.title) << '\t' << Escape(request.text) << '\t'
-          << request.buttons << '\t' << ButtonName(answer) << '\n';
-    }
-  }
+  const int answer = NextScripted(answers_, nextAnswer_, DefaultAnswer(request.buttons));
+  AppendLog(logPath_, IconName(request.icon) + '\t' + Escape(request.title) + '\t' + Escape(request.text) + '\t' +
+                         QString::number(request.buttons) + '\t' + ButtonName(answer));
   return answer;
+}
+
+bool ScriptedUiServices::SelectColor(QColor* inOut, const QString& title) {
+  std::lock_guard lock(mutex_);
+  const QColor initial = inOut ? *inOut : QColor();
+  colorRequests_.push_back(TColorRequest{initial, title});
+  const QColor answer = NextScripted(colors_, nextColor_, QColor());
+  AppendLog(logPath_, QStringLiteral("color\t") + Escape(title) + '\t' + ColorText(initial) + QStringLiteral("\t0\t") +
+                          ColorText(answer));
+  if (!answer.isValid() || !inOut) return false;
+  *inOut = answer;
+  return true;
 }
 
 void ScriptedUiServices::QueueAnswer(int button) {
   std::lock_guard lock(mutex_);
   answers_.push_back(button);
+}
+
+void ScriptedUiServices::QueueColor(const QColor& color) {
+  std::lock_guard lock(mutex_);
+  colors_.push_back(color);
+}
+
+std::vector<TColorRequest> ScriptedUiServices::ColorRequests() const {
+  std::lock_guard lock(mutex_);
+  return colorRequests_;
 }
 
 std::vector<TMessageRequest> ScriptedUiServices::Requests() const {
@@ -96,6 +149,9 @@ void ScriptedUiServices::Clear() {
   requests_.clear();
   answers_.clear();
   nextAnswer_ = 0;
+  colorRequests_.clear();
+  colors_.clear();
+  nextColor_ = 0;
   loginRequests_.clear();
   loginAnswers_.clear();
   nextLogin_ = 0;
@@ -105,14 +161,9 @@ bool ScriptedUiServices::Login(QString* user, QString* password, const QString& 
   std::lock_guard lock(mutex_);
   const QString offered = user ? *user : QString();
   loginRequests_.push_back(TLoginRequest{title, offered});
-  TLoginAnswer answer;
-  if (nextLogin_ < loginAnswers_.size()) answer = loginAnswers_[nextLogin_++];
-  if (!logPath_.isEmpty()) {
-    QFile f(logPath_);
-    if (f.open(QIODevice::Append | QIODevice::Text))
-      QTextStream(&f) << "login\t" << Escape(title) << '\t' << Escape(offered) << "\t0\t"
-                      << (answer.accept ? "accepted" : "refused") << '\n';
-  }
+  const TLoginAnswer answer = NextScripted(loginAnswers_, nextLogin_, TLoginAnswer());
+  AppendLog(logPath_, QStringLiteral("login\t") + Escape(title) + '\t' + Escape(offered) + QStringLiteral("\t0\t") +
+                          (answer.accept ? QStringLiteral("accepted") : QStringLiteral("refused")));
   if (!answer.accept) return false;
   if (user) *user = answer.user;
   if (password) *password = answer.password;

@@ -6,6 +6,7 @@
 // messages become page alerts elsewhere); tests install the scripted one, which records
 // each call and answers from a script.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,11 +36,22 @@ struct TMessageRequest {
   int buttons = mbOk;
 };
 
+// A request for a colour: the dialog opens on initial.
+struct TColorRequest {
+  QColor initial;
+  QString title;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
   // Shows a modal message box and returns the button pressed (a TMsgButton).
   virtual int MessageBox(const TMessageRequest& request) = 0;
+  // Lets the person pick a colour, starting from *inOut. True with the colour in *inOut
+  // when one was chosen; false, with *inOut untouched, when the choice was cancelled or
+  // no dialog can be shown (the default, so implementations without dialogs need not
+  // care).
+  virtual bool SelectColor(QColor* inOut, const QString& title);
   // Asks for a user name and password (a database login). *user holds the name to
   // offer; on acceptance both are filled and true comes back. Nothing is shown by
   // default, which refuses the login.
@@ -51,13 +63,15 @@ UiServices& Ui();
 // Installs an implementation and returns the previous one (so tests can restore it).
 std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services);
 
-// Convenience wrapper.
+// Convenience wrappers.
+bool SelectColor(QColor* inOut, const QString& title);
 int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int buttons = mbOk);
 
 // Shows nothing; answers the first of Ok, Yes, Cancel that the box offers.
 class SilentUiServices : public UiServices {
  public:
   int MessageBox(const TMessageRequest& request) override;
+  bool SelectColor(QColor* inOut, const QString& title) override;
 };
 
 // Records every request and answers from a queue of scripted answers (else as the
@@ -66,16 +80,22 @@ class ScriptedUiServices : public UiServices {
  public:
   ScriptedUiServices() = default;
   // Loads answers from a script file: one answer a line ("ok", "cancel", "yes", "no",
-  // "abort", "retry", "ignore"); blank lines and lines starting with '#' are skipped.
-  // Each request is appended to logPath (when not empty) as one line:
-  // icon<TAB>title<TAB>text<TAB>buttons<TAB>answer, with tabs and newlines in texts
-  // written as \t and \n.
+  // "abort", "retry", "ignore" for message boxes; "color #RRGGBB" or "color cancel" for
+  // colour dialogs, which keep a queue of their own); blank lines and lines starting
+  // with '#' are skipped. Each request is appended to logPath (when not empty) as one
+  // line: icon<TAB>title<TAB>text<TAB>buttons<TAB>answer for a box, and
+  // color<TAB>title<TAB>#initial<TAB>0<TAB>#answer or cancel for a colour dialog, with
+  // tabs and newlines in texts written as \t and \n.
   bool LoadScript(const QString& scriptPath, const QString& logPath);
 
   int MessageBox(const TMessageRequest& request) override;
+  // Answers with the next queued colour; an invalid one, or none left, cancels.
+  bool SelectColor(QColor* inOut, const QString& title) override;
 
   void QueueAnswer(int button);
+  void QueueColor(const QColor& color);  // an invalid QColor scripts a cancel
   std::vector<TMessageRequest> Requests() const;
+  std::vector<TColorRequest> ColorRequests() const;
   void Clear();
 
   // Logins answer from their own queue (refused when it runs dry). A request records the
@@ -105,6 +125,9 @@ class ScriptedUiServices : public UiServices {
   std::vector<TLoginRequest> loginRequests_;
   std::vector<TLoginAnswer> loginAnswers_;
   size_t nextLogin_ = 0;
+  std::vector<TColorRequest> colorRequests_;
+  std::vector<QColor> colors_;
+  size_t nextColor_ = 0;
   QString logPath_;
 };
 

@@ -697,6 +697,76 @@ TEST(InputKindsB, ColorBoxUserPickIsAChangeAndIsSaved) {
   EXPECT_EQ(copy.Selected(), 0x000080) << "clMaroon follows clBlack";
 }
 
+// The custom entry asks the person for a colour. An answer selects the listed entry of
+// that colour or shows it on the custom entry, and is a change; a cancel goes back to
+// the entry chosen before and is none.
+TEST(InputKindsB, ColorBoxCustomEntryAsksForAColour) {
+  struct Case {
+    const char* name;
+    QColor answer;  // invalid: the dialog is cancelled
+    QString shown;
+    TColor selected;
+    int changes;
+  };
+  const Case cases[] = {
+      {"a colour not listed", QColor(0x12, 0x34, 0x56), "Custom", 0x00563412, 1},
+      {"a listed colour", QColor(0, 0x80, 0x80), "clTeal", 0x00808000, 1},
+      {"cancelled", QColor(), "clBlack", clBlack, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScopedScriptedUi ui;
+    ui.ui().QueueColor(c.answer);
+    TKvColorBox box;
+    box.Settings.Style = cbCustomColor | cbStandardColors;
+    box.SetSelected(clBlack);
+    ASSERT_TRUE(Load(box, Save(box)));
+    TChangeCounter counter;
+    counter.Attach(box);
+    ASSERT_EQ(box.Combo()->currentIndex(), 1) << "clBlack follows the custom entry";
+    // The user steps up onto the custom entry.
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(box.Combo(), &up);
+    const auto asked = ui.ui().ColorRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].initial, QColor(Qt::black)) << "the dialog opens on the custom entry's colour";
+    EXPECT_EQ(counter.changes, c.changes);
+    EXPECT_EQ(box.Combo()->currentText(), c.shown);
+    EXPECT_EQ(box.Selected(), c.selected);
+    TKvColorBox copy;
+    ASSERT_TRUE(Load(copy, Save(box)));
+    EXPECT_EQ(copy.Selected(), c.selected);
+    EXPECT_EQ(copy.Combo()->currentText(), c.shown);
+    EXPECT_TRUE(ui.requests().empty());
+  }
+}
+
+// Picking the custom entry again while it shows a colour: the dialog opens on that
+// colour, and a cancel keeps it.
+TEST(InputKindsB, ColorBoxCustomEntryPickedAgainKeepsItsColourOnCancel) {
+  test::ScopedScriptedUi ui;
+  ui.ui().QueueColor(QColor());
+  TKvColorBox box;
+  box.Settings.Style = cbCustomColor | cbStandardColors;
+  box.SetSelected(0x00563412);
+  ASSERT_TRUE(Load(box, Save(box)));
+  TChangeCounter counter;
+  counter.Attach(box);
+  ASSERT_EQ(box.Combo()->currentText(), "Custom");
+  box.Widget()->show();
+  box.Combo()->showPopup();
+  QAbstractItemView* view = box.Combo()->view();
+  view->setCurrentIndex(view->model()->index(0, 0));
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(view, &enter);
+  const auto asked = ui.ui().ColorRequests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].initial, QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(counter.changes, 0);
+  EXPECT_EQ(box.Combo()->currentText(), "Custom");
+  EXPECT_EQ(box.Selected(), 0x00563412);
+}
+
 // --- date-time picker -----------------------------------------------------------------
 
 TEST(InputKindsB, DateTimeFormatConversionTable) {

@@ -1,14 +1,27 @@
 #include "platform/ui_services.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/desktop_ui_services.h"
 #include "platform/error_report.h"
 #include "support/scripted_ui.h"
 
 namespace ovaro {
 namespace {
+
+// A script of answers in the folder; returns its path.
+QString WriteScript(const QTemporaryDir& dir, const QByteArray& lines) {
+  const QString path = dir.filePath("answers.txt");
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(lines);
+  return path;
+}
 
 TEST(UiServices, ScriptedAnswersInOrderThenDefaults) {
   test::ScopedScriptedUi ui;
@@ -21,13 +34,8 @@ TEST(UiServices, ScriptedAnswersInOrderThenDefaults) {
 
 TEST(UiServices, ScriptFileAndLog) {
   QTemporaryDir dir;
-  const QString script = dir.filePath("answers.txt");
+  const QString script = WriteScript(dir, "# answers\ncancel\n\nretry\n");
   const QString log = dir.filePath("log.txt");
-  {
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("# answers\ncancel\n\nretry\n");
-  }
   qputenv("OVARO_UI_SCRIPT", script.toLocal8Bit());
   qputenv("OVARO_UI_LOG", log.toLocal8Bit());
   ASSERT_TRUE(InstallScriptedUiFromEnvironment());
@@ -39,6 +47,98 @@ TEST(UiServices, ScriptFileAndLog) {
   QFile f(log);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("error\tT\ta\\tb\\nc\t3\tcancel\nwarning\tT\tx\t112\tretry\n"));
+}
+
+TEST(UiServices, SilentColorDialogKeepsTheColour) {
+  SilentUiServices silent;
+  QColor c(Qt::red);
+  EXPECT_FALSE(silent.SelectColor(&c, "Color"));
+  EXPECT_EQ(c, QColor(Qt::red));
+}
+
+TEST(UiServices, ScriptedColoursAnswerInOrderThenCancel) {
+  test::ScopedScriptedUi ui;
+  ui.ui().QueueColor(QColor(0x12, 0x34, 0x56));
+  ui.ui().QueueColor(QColor());
+  ui.ui().QueueAnswer(mbNo);  // boxes keep their own queue
+  struct Case {
+    QColor start;
+    bool chosen;
+    QColor after;
+  };
+  const Case cases[] = {
+      {QColor(Qt::red), true, QColor(0x12, 0x34, 0x56)},
+      {QColor(Qt::green), false, QColor(Qt::green)},
+      {QColor(Qt::blue), false, QColor(Qt::blue)},  // the queue ran dry
+  };
+  for (const Case& c : cases) {
+    QColor color = c.start;
+    EXPECT_EQ(SelectColor(&color, "Pick"), c.chosen);
+    EXPECT_EQ(color, c.after);
+  }
+  const auto asked = ui.ui().ColorRequests();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].initial, QColor(Qt::red));
+  EXPECT_EQ(asked[1].initial, QColor(Qt::green));
+  EXPECT_EQ(asked[2].title, "Pick");
+  EXPECT_TRUE(ui.requests().empty());
+  EXPECT_EQ(ShowMessage("q", "t", TMsgIcon::Question, mbYes | mbNo), mbNo);
+  ui.ui().Clear();
+  EXPECT_TRUE(ui.ui().ColorRequests().empty());
+}
+
+TEST(UiServices, ScriptFileColoursAndTheirLog) {
+  QTemporaryDir dir;
+  const QString script = WriteScript(dir, "color #A0B0C0\nyes\ncolor cancel\ncolor #nonsense\nCOLOR #010203\n");
+  const QString log = dir.filePath("log.txt");
+  auto owned = std::make_unique<ScriptedUiServices>();
+  ScriptedUiServices& ui = *owned;
+  ASSERT_TRUE(ui.LoadScript(script, log));
+  auto previous = SetUiServices(std::move(owned));
+  QColor c(Qt::white);
+  EXPECT_TRUE(SelectColor(&c, "Back\tcolour"));
+  EXPECT_EQ(c, QColor(0xA0, 0xB0, 0xC0));
+  EXPECT_EQ(ShowMessage("x", "T", TMsgIcon::Question, mbYes | mbNo), mbYes);
+  EXPECT_FALSE(SelectColor(&c, "Second"));
+  EXPECT_EQ(c, QColor(0xA0, 0xB0, 0xC0));
+  EXPECT_TRUE(SelectColor(&c, "Third")) << "a line Qt cannot read is skipped";
+  EXPECT_EQ(c, QColor(1, 2, 3));
+  SetUiServices(std::move(previous));
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("color\tBack\\tcolour\t#ffffff\t0\t#a0b0c0\n"
+                                    "question\tT\tx\t12\tyes\n"
+                                    "color\tSecond\t#a0b0c0\t0\tcancel\n"
+                                    "color\tThird\t#a0b0c0\t0\t#010203\n"));
+}
+
+// The desktop dialog offscreen: picked and accepted, then rejected.
+TEST(UiServices, DesktopColorDialogAnswersWhatThePersonDid) {
+  struct Case {
+    bool accept;
+    QColor expected;
+  };
+  const Case cases[] = {{true, QColor(0x40, 0x80, 0xC0)}, {false, QColor(Qt::yellow)}};
+  DesktopUiServices desktop;
+  for (const Case& c : cases) {
+    QColor seen;
+    QTimer::singleShot(0, [&] {
+      QColorDialog* dialog = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QColorDialog*>(w); d && d->isVisible()) dialog = d;
+      if (!dialog) return;
+      seen = dialog->currentColor();
+      dialog->setCurrentColor(QColor(0x40, 0x80, 0xC0));
+      if (c.accept)
+        dialog->accept();
+      else
+        dialog->reject();
+    });
+    QColor color(Qt::yellow);
+    EXPECT_EQ(desktop.SelectColor(&color, "Color"), c.accept);
+    EXPECT_EQ(seen, QColor(Qt::yellow)) << "the dialog opens on the given colour";
+    EXPECT_EQ(color, c.expected);
+  }
 }
 
 TEST(ErrorReport, TextsCarryTheErrorNumberAndLocation) {
