@@ -616,6 +616,24 @@ TEST(InputKindsB, HandWrittenMonthCalendarPayloadAndClicks) {
   EXPECT_EQ(DateTimeToQDateTime(copy.Settings.Date).date(), QDate(2024, 3, 2));
 }
 
+// No week-number column; the day names shrink to single letters rather than being cut
+// short when seven short names do not fit across.
+TEST(InputKindsB, MonthCalendarDayNamesFitItsWidth) {
+  struct Case {
+    int width;
+    QCalendarWidget::HorizontalHeaderFormat names;
+  };
+  const Case cases[] = {{193, QCalendarWidget::SingleLetterDayNames}, {320, QCalendarWidget::ShortDayNames}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    TKvMonthCalendar m;
+    m.Widget()->resize(c.width, 193);
+    m.Widget()->show();
+    EXPECT_EQ(m.Calendar()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    EXPECT_EQ(m.Calendar()->horizontalHeaderFormat(), c.names);
+  }
+}
+
 // --- colour box -----------------------------------------------------------------------
 
 TEST(InputKindsB, ColorBoxEntriesFollowTheStyleBits) {
