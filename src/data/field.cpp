@@ -17,7 +17,6 @@ namespace ovaro {
 namespace {
 
 constexpr double kJulianDayOf18991230 = 2415018.5;
-constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 as days since 1899-12-30
 
 bool IsNumberType(int id) {
   switch (id) {
@@ -59,12 +58,13 @@ bool ParseBoolean(const QString& text, bool* out) {
 }
 
 // SQLite keeps dates as text or as numbers. Numbers are read by their size: days since
-// 1899-12-30 below a million, Julian day numbers below ten million, Unix seconds above.
-TDateTime NumberAsDateTime(double v) {
+// 1899-12-30 below a million, Julian day numbers below ten million, Unix seconds (UTC)
+// above; all come out in local time.
+QDateTime NumberAsDateTime(double v) {
   const double a = std::fabs(v);
-  if (a < 1e6) return v;
-  if (a < 1e7) return v - kJulianDayOf18991230;
-  return v / 86400.0 + kUnixEpochDays;
+  if (a < 1e6) return DateTimeToQDateTime(v);
+  if (a < 1e7) return DateTimeToQDateTime(v - kJulianDayOf18991230);
+  return QDateTime::fromMSecsSinceEpoch(std::llround(v * 1000.0)).toLocalTime();
 }
 
 bool ParseDateTimeText(const QString& text, QDateTime* out) {
@@ -95,7 +95,7 @@ bool ToDateTime(const QVariant& v, QDateTime* out) {
     case QMetaType::QByteArray: return ParseDateTimeText(QString::fromUtf8(v.toByteArray()), out);
     default:
       if (IsNumberType(v.metaType().id()) && v.metaType().id() != QMetaType::Bool) {
-        *out = DateTimeToQDateTime(NumberAsDateTime(v.toDouble()));
+        *out = NumberAsDateTime(v.toDouble());
         return out->isValid();
       }
       return false;
@@ -154,7 +154,25 @@ QVariant TField::OldValue() const { return dataSet_->FieldOldValue(this); }
 
 void TField::SetValue(const QVariant& value) { dataSet_->SetFieldValue(this, value); }
 
+namespace {
+
+// Drivers bind a null QString or QByteArray as SQL NULL, so an empty value is kept as a
+// non-null empty one: "" must never turn into NULL on its way to the database.
+void KeepEmptyNotNull(QVariant* v) {
+  if (v->isNull()) return;
+  if (v->metaType().id() == QMetaType::QString && v->toString().isNull()) *v = QVariant(QStringLiteral(""));
+  else if (v->metaType().id() == QMetaType::QByteArray && v->toByteArray().isNull()) *v = QVariant(QByteArray("", 0));
+}
+
+}  // namespace
+
 bool TField::ConvertValue(const QVariant& value, QVariant* out) const {
+  const bool ok = ConvertTo(value, out);
+  if (ok) KeepEmptyNotNull(out);
+  return ok;
+}
+
+bool TField::ConvertTo(const QVariant& value, QVariant* out) const {
   const QMetaType target = FieldValueMetaType(dataType_);
   if (!target.isValid()) {
     *out = value;

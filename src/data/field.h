@@ -120,6 +120,7 @@ class TField {
 
  private:
   friend class TDataSet;
+  bool ConvertTo(const QVariant& value, QVariant* out) const;
 
   TDataSet* dataSet_;
   QString fieldName_;
