@@ -65,6 +65,12 @@ class TKvWidgetComponent : public TKvComponent {
   // tables) show it on the design surface; a new image button takes it as its glyph.
   virtual void SetStockPicture(const QImage& /*picture*/) {}
 
+  // For changes of one stored value at run time (actions setting a property by name):
+  // bring the stored settings up to date with the live widget, change them, then show
+  // them again. Kinds without stored settings do nothing.
+  virtual void RefreshSettings() {}
+  virtual void ApplySettings() {}
+
  protected:
   // Takes the widget and applies the construction defaults every kind shares: a minimum
   // size of 1 x 1, hints shown, the kind's default size.
@@ -123,6 +129,9 @@ class TKvSettingsComponent : public TKvWidgetComponent {
   }
 
   const TPayloadCodes& Codes() const { return codes_; }
+
+  void RefreshSettings() override { Refresh(); }
+  void ApplySettings() override { Apply(); }
 
  protected:
   // Settings -> widget.

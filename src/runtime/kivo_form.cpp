@@ -27,6 +27,7 @@
 #include "runtime/form_placement.h"
 #include "runtime/frame_metrics.h"
 #include "runtime/object_lookup.h"
+#include "runtime/property_access.h"
 
 namespace ovaro {
 
@@ -853,6 +854,24 @@ OVARO_FORWARD_NAMES(GetLabelObjectNames)
 OVARO_FORWARD_NAMES(GetSetValueObjectNames)
 OVARO_FORWARD_NAMES(GetLoopCounterObjectNames)
 #undef OVARO_FORWARD_NAMES
+
+// --- property access by name ------------------------------------------------------------
+
+std::optional<TKvValue> TKivoForm::GetKvObjectValue(const QString& objectName, const QString& propertyName,
+                                                    const QString& otherObject, const QString& otherProperty) {
+  return ovaro::GetKvObjectValue(*this, objectName, propertyName, otherObject, otherProperty);
+}
+
+void TKivoForm::SetPropertyValue(TKvObject& object, const QString& valueName, const TKvValue& value) {
+  ovaro::SetPropertyValue(object, valueName, value);
+}
+
+void TKivoForm::DoSetPropertyValueAction(TKvAction& action) { ovaro::DoSetPropertyValueAction(*this, action); }
+
+void TKivoForm::DoIfThenElseValueAction(TKvAction& action) {
+  const std::optional<bool> holds = EvaluateIfThenElse(*this, action);
+  if (holds) RunActions(*holds ? action.Actions1 : action.Actions2);
+}
 
 // --- process-wide windows -------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 
 #include "model/form_stream.h"
 #include "runtime/object_factory.h"
+#include "runtime/property_value.h"
 
 class QAction;
 class QLabel;
@@ -116,6 +117,16 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   void GetLabelObjectNames(QStringList& names) const;
   void GetSetValueObjectNames(QStringList& names) const;
   void GetLoopCounterObjectNames(QStringList& names) const;
+
+  // --- property access by name (runtime/property_access.h) ---
+  // The value of a value source; empty when nothing matches. May raise EKvRuntimeError.
+  std::optional<TKvValue> GetKvObjectValue(const QString& objectName, const QString& propertyName,
+                                           const QString& otherObject = {}, const QString& otherProperty = {});
+  void SetPropertyValue(TKvObject& object, const QString& valueName, const TKvValue& value);
+  void DoSetPropertyValueAction(TKvAction& action);
+  // Runs Actions1 when the comparison holds, Actions2 when it does not, and neither when
+  // a side has no value or the two cannot be compared.
+  void DoIfThenElseValueAction(TKvAction& action);
 
   // --- the live window ---
   // Opacity as a blend value 0..255; blending off shows the window opaque.
