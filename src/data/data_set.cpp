@@ -232,7 +232,13 @@ void TDataSet::FetchRows() {
   const QString sql = SelectStatement(db, &bound);
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  ExecPrepared(q, sql, bound);
+  // Without values to bind the text runs as it is: on PostgreSQL a prepared statement
+  // would cost a round trip more and fetch its rows all at once instead of streaming.
+  if (bound.isEmpty()) {
+    if (!q.exec(sql)) throw EDatabaseError(q.lastError().text());
+  } else {
+    ExecPrepared(q, sql, bound);
+  }
   const QSqlRecord record = q.record();
   const bool locator = base_ && !base_->Locator.isEmpty();
   const int resultColumns = record.count() - (locator ? 1 : 0);
@@ -298,8 +304,7 @@ void TDataSet::BuildFields(const QSqlDatabase& db, const QSqlRecord& record, int
     }
     if (!field) field = std::make_unique<TField>(this, name, type.Type, type.Size, fkData);
     field->fieldName_ = name;
-    field->dataType_ = type.Type;
-    field->size_ = type.Size;
+    field->SetDataType(type.Type, type.Size);
     field->column_ = c;
     field->baseColumn_ = baseColumn;
     field->isKey_ = base_ && !baseColumn.isEmpty() && base_->KeyColumns.contains(baseColumn);

@@ -123,7 +123,18 @@ QString DateTimeValueText(const QDateTime& dt) {
 }
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size, TFieldKind kind)
-    : dataSet_(dataSet), fieldName_(fieldName), dataType_(dataType), size_(size), kind_(kind) {}
+    : dataSet_(dataSet),
+      fieldName_(fieldName),
+      dataType_(dataType),
+      valueType_(FieldValueMetaType(dataType)),
+      size_(size),
+      kind_(kind) {}
+
+void TField::SetDataType(TFieldType dataType, int size) {
+  dataType_ = dataType;
+  valueType_ = FieldValueMetaType(dataType);
+  size_ = size;
+}
 
 int TField::Index() const {
   for (int i = 0; i < dataSet_->FieldCount(); ++i)
@@ -173,7 +184,7 @@ bool TField::ConvertValue(const QVariant& value, QVariant* out) const {
 }
 
 bool TField::ConvertTo(const QVariant& value, QVariant* out) const {
-  const QMetaType target = FieldValueMetaType(dataType_);
+  const QMetaType target = valueType_;
   if (!target.isValid()) {
     *out = value;
     return true;
@@ -260,8 +271,11 @@ bool TField::ConvertTo(const QVariant& value, QVariant* out) const {
 }
 
 QVariant TField::NormalizeValue(const QVariant& stored) const {
-  const QMetaType target = FieldValueMetaType(dataType_);
+  const QMetaType target = valueType_;
   if (stored.metaType() == target || !target.isValid()) return stored;
+  // PostgreSQL's int2/int4 come as int: the common case, kept off the general path.
+  if (stored.metaType().id() == QMetaType::Int && target.id() == QMetaType::LongLong && !stored.isNull())
+    return QVariant::fromValue<qlonglong>(*static_cast<const int*>(stored.constData()));
   QVariant out;
   if (ConvertValue(stored, &out)) return out;
   return stored;

@@ -121,10 +121,12 @@ class TField {
  private:
   friend class TDataSet;
   bool ConvertTo(const QVariant& value, QVariant* out) const;
+  void SetDataType(TFieldType dataType, int size);
 
   TDataSet* dataSet_;
   QString fieldName_;
   TFieldType dataType_;
+  QMetaType valueType_;  // FieldValueMetaType(dataType_), asked on every read
   int size_;
   TFieldKind kind_;
   QString displayLabel_;
