@@ -129,9 +129,14 @@ void TDataSet::DiscardRows() {
 int TDataSet::ExecSQL(const QString& sql, const QVariantList& boundValues) {
   const QSqlDatabase db = Database();
   if (!db.isValid() || !db.isOpen()) throw EDatabaseError(QStringLiteral("The database connection is not open."));
+  QSqlQuery q(db);
+  if (boundValues.isEmpty()) {
+    // Not prepared: PostgreSQL cannot prepare statements such as CREATE or DROP.
+    if (!q.exec(sql)) throw EDatabaseError(q.lastError().text());
+    return q.numRowsAffected();
+  }
   QVariantList values;
   for (const QVariant& v : boundValues) values << BindableValue(db, v);
-  QSqlQuery q(db);
   ExecPrepared(q, sql, values);
   return q.numRowsAffected();
 }

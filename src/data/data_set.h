@@ -248,6 +248,7 @@ class TDataSet : public QObject {
   void MasterChanged();
   void DiscardRows();
   void BeginInsert(bool append);
+  void PostRecord();  // Post after the controls were asked for their pending text
   void PostInsert();
   void PostUpdate();
   void DeleteRow(int rowId);

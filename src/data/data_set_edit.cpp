@@ -33,7 +33,7 @@ void TDataSet::SetState(TDataSetState state) {
 void TDataSet::CheckBrowseMode() {
   if (state_ != dsEdit && state_ != dsInsert) return;
   emit updateData();
-  if (modified_) Post();
+  if (modified_) PostRecord();
   else Cancel();
 }
 
@@ -278,6 +278,10 @@ void TDataSet::Post() {
   CheckActive();
   if (state_ != dsEdit && state_ != dsInsert) return;
   emit updateData();
+  PostRecord();
+}
+
+void TDataSet::PostRecord() {
   for (const auto& f : fields_) {
     if (f->kind_ == fkData && f->required_ && editBuffer_[f->column_].isNull() &&
         (state_ == dsInsert || assigned_[f->column_]))

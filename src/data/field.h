@@ -7,6 +7,7 @@
 // numeric getters, but IsNull stays true, and neither 0 nor "" ever reads back as NULL.
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -107,7 +108,7 @@ class TField {
   // Lookup fields: the value is LookupResultField of the row of LookupDataSet whose
   // LookupKeyFields equal this data set's KeyFields ("a;b" lists). Left empty, the field
   // reads NULL.
-  TDataSet* LookupDataSet = nullptr;
+  QPointer<TDataSet> LookupDataSet;  // cleared when that data set goes
   QString LookupKeyFields;
   QString LookupResultField;
   QString KeyFields;

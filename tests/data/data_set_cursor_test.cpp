@@ -174,6 +174,10 @@ TEST_P(DataSetCursorTest, ExecSQLBindsValuesAndCountsRows) {
             2);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM t WHERE name = 'x''; DROP TABLE t; --'")).toInt(), 2);
   EXPECT_THROW(ds->ExecSQL(QStringLiteral("UPDATE nowhere SET a = 1")), EDatabaseError);
+  // Statements that cannot be prepared run too.
+  ds->ExecSQL(QStringLiteral("CREATE TABLE made_here (a INTEGER)"));
+  EXPECT_EQ(ds->ExecSQL(QStringLiteral("INSERT INTO made_here VALUES (?)"), {7}), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT a FROM made_here")).toInt(), 7);
 }
 
 OVARO_BOTH_BACKENDS(DataSetCursorTest);

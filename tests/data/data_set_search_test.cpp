@@ -223,6 +223,15 @@ TEST_P(DataSetSearchTest, CalculatedAndLookupFieldsReadLikeDataFields) {
   ds->Open();
   EXPECT_EQ(ds->FieldCount(), 5);
   EXPECT_EQ(ds->FieldByName(QStringLiteral("twice")), twice);
+  // A lookup whose data set is gone reads NULL.
+  auto gone = OpenQuery(QStringLiteral("SELECT * FROM m"));
+  ds->Close();
+  TField* lost = ds->AddLookupField(QStringLiteral("lost"), ftWideString, 20, QStringLiteral("mid"), gone.get(),
+                                    QStringLiteral("mid"), QStringLiteral("name"));
+  ds->Open();
+  EXPECT_EQ(lost->AsString(), QStringLiteral("first"));
+  gone.reset();
+  EXPECT_TRUE(lost->IsNull());
   ds->Close();
   ds->ClearFieldDefinitions();
   EXPECT_EQ(ds->FindField(QStringLiteral("twice")), nullptr);
@@ -264,6 +273,10 @@ TEST_P(DataSetSearchTest, DataSourceTellsBoundControls) {
   ds->Post();
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT qty FROM t WHERE id = 2")).toInt(), 5);
+  ds->Edit();
+  ds->Prior();  // a move asks the controls once, and their text makes the edit post
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(ds->State(), dsBrowse);
 
   source.SetEnabled(false);
   const int seenStates = states;
