@@ -186,11 +186,18 @@ QString QuoteName(const QSqlDatabase& db, const QString& name) {
 bool LoadBaseTable(const QSqlDatabase& db, const QString& tableName, TBaseTableInfo* info) {
   const QStringList tables = db.tables(QSql::Tables);
   QString exact;
-  if (tables.contains(tableName)) {
-    exact = tableName;
+  // The default schema's tables are listed without it: "public.t" and "main.t" are "t".
+  QString wanted = tableName;
+  const QString schema = wanted.section(QLatin1Char('.'), 0, 0);
+  if (wanted.contains(QLatin1Char('.')) && !tables.contains(wanted) &&
+      (schema.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0 ||
+       schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0))
+    wanted = wanted.section(QLatin1Char('.'), 1);
+  if (tables.contains(wanted)) {
+    exact = wanted;
   } else {
     for (const QString& t : tables)
-      if (t.compare(tableName, Qt::CaseInsensitive) == 0) exact = t;
+      if (t.compare(wanted, Qt::CaseInsensitive) == 0) exact = t;
   }
   if (exact.isEmpty()) return false;
   info->Table = exact;

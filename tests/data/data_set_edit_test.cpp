@@ -194,6 +194,15 @@ TEST_P(DataSetEditTest, ReadOnlyLockAndReadOnlyStatementsRefuseEdits) {
   q->FieldByName(QStringLiteral("label"))->SetAsString(QStringLiteral("deux"));
   q->Post();
   EXPECT_EQ(NameOf(2), QStringLiteral("deux"));
+
+  // The default schema may be named; table names match without regard to case.
+  for (const QString& sql : {Pg() ? QStringLiteral("SELECT * FROM public.t") : QStringLiteral("SELECT * FROM main.t"),
+                             QStringLiteral("SELECT * FROM T x WHERE x.qty > 0 ORDER BY x.id")}) {
+    SCOPED_TRACE(sql.toStdString());
+    auto named = OpenQuery(sql);
+    EXPECT_TRUE(named->IsUpdatable());
+    EXPECT_EQ(named->BaseTableName(), QStringLiteral("t"));
+  }
 }
 
 TEST_P(DataSetEditTest, RefreshKeepsTheCurrentRecordByKeyOrByNumber) {

@@ -171,6 +171,22 @@ TEST_P(DataSetSearchTest, DetailFollowsTheMaster) {
   master->Open();
   EXPECT_EQ(detail->RecordCount(), 2);
 
+  // A query follows its master too, with the master's values bound after its own.
+  auto query = NewDataSet();
+  query->SetCommandText(QStringLiteral("SELECT did, mid, note FROM d WHERE note <> ? ORDER BY note DESC"),
+                        {QStringLiteral("zzz")});
+  query->SetMasterSource(master.get());
+  query->SetMasterFields(QStringLiteral("mid"));
+  query->Open();
+  master->First();
+  EXPECT_EQ(Column(query.get(), QStringLiteral("note")), (QStringList{"b", "a"}));
+  EXPECT_TRUE(query->IsUpdatable());
+  query->Edit();
+  query->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("bb"));
+  master->Next();  // the pending edit is posted before the detail follows
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT note FROM d WHERE did = 2")).toString(), QStringLiteral("bb"));
+  EXPECT_EQ(Column(query.get(), QStringLiteral("note")), QStringList{"c"});
+
   // A master field that does not exist leaves the detail empty with the reason kept.
   byPair->SetMasterFields(QStringLiteral("did=nope"));
   EXPECT_EQ(byPair->RecordCount(), 0);
