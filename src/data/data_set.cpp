@@ -86,13 +86,14 @@ bool TDataSet::Open() {
     throw EDatabaseError(QStringLiteral("The data set has no table name and no SQL statement."));
   try {
     FetchRows();
+    state_ = dsBrowse;  // sorting and filtering read the fields, which need an open set
+    RebuildView();
   } catch (...) {
+    state_ = dsInactive;
     DiscardRows();
     throw;
   }
   lastError_.clear();
-  state_ = dsBrowse;
-  RebuildView();
   current_ = view_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = view_.empty();

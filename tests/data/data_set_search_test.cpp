@@ -59,6 +59,18 @@ TEST_P(DataSetSearchTest, IndexFieldNamesSortsTheFetchedRows) {
   EXPECT_EQ(ds->RecNo(), 4);
   EXPECT_THROW(ds->SetIndexFieldNames(QStringLiteral("nope")), EDatabaseError);
   EXPECT_EQ(ds->IndexFieldNames(), QStringLiteral("name"));
+
+  // Set before opening, the order applies from the first record; a wrong name fails the open.
+  auto sorted = NewDataSet();
+  sorted->SetTableName(QStringLiteral("s"));
+  sorted->SetIndexFieldNames(QStringLiteral("price DESC"));
+  sorted->Open();
+  EXPECT_EQ(sorted->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+  sorted->Close();
+  sorted->SetIndexFieldNames(QStringLiteral("nope"));
+  EXPECT_THROW(sorted->Open(), EDatabaseError);
+  EXPECT_FALSE(sorted->Active());
+  EXPECT_EQ(sorted->RecordCount(), 0);
 }
 
 TEST_P(DataSetSearchTest, FilterIsEvaluatedHereAndNeverReachesTheDatabase) {
