@@ -253,18 +253,16 @@ void TDataSet::FetchRows() {
 
   auto store = std::make_unique<TRowStore>();
   store->columns = storedColumns_;
-  const int calcColumns = storedColumns_ - dataColumns_ - (locator ? 1 : 0);
   if (const int n = q.size(); n > 0) {
-    store->cells.reserve(static_cast<size_t>(n) * storedColumns_);
     store->calculated.reserve(n);
     store->order.reserve(n);
   }
   while (q.next()) {
-    for (int c = 0; c < resultColumns; ++c) store->cells.emplace_back(q.value(c));
-    for (int c = 0; c < calcColumns; ++c) store->cells.emplace_back();
-    if (locator) store->cells.emplace_back(q.value(resultColumns));
-    store->order.push_back(store->Count());
-    store->calculated.push_back(0);
+    const int id = store->Add();
+    QVariant* row = store->Row(id);
+    for (int c = 0; c < resultColumns; ++c) row[c] = q.value(c);
+    if (locator) row[locatorColumn_] = q.value(resultColumns);
+    store->order.push_back(id);
   }
   if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
   rows_ = std::move(store);

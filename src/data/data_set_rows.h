@@ -1,9 +1,11 @@
 #pragma once
-// The row storage behind a data set (internal to the data set's own files): every cell of
-// every fetched row in one array, so a row costs its values and nothing more.
+// The row storage behind a data set (internal to the data set's own files): the cells of
+// the fetched rows side by side, so a row costs its values and nothing more.
 
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/data_set.h"
@@ -11,15 +13,24 @@
 namespace ovaro {
 
 struct TDataSet::TRowStore {
+  // Rows live in blocks of kBlockRows, so fetching never moves the rows already read
+  // (a growing single array would copy every value at each doubling).
+  static constexpr int kBlockShift = 10;
+  static constexpr int kBlockRows = 1 << kBlockShift;
+
   int columns = 0;
-  std::vector<QVariant> cells;      // row after row, columns cells each
+  std::vector<std::unique_ptr<QVariant[]>> blocks;
   std::vector<uint8_t> calculated;  // per row: calculated fields are up to date
   std::vector<int> order;           // the live rows in fetch (and insertion) order
 
   int Count() const { return static_cast<int>(calculated.size()); }
-  QVariant* Row(int id) { return cells.data() + static_cast<size_t>(id) * columns; }
+  QVariant* Row(int id) {
+    return blocks[static_cast<size_t>(id) >> kBlockShift].get() + static_cast<size_t>(id & (kBlockRows - 1)) * columns;
+  }
+  // A new row of null cells; its id.
   int Add() {
-    cells.resize(cells.size() + columns);
+    if ((Count() & (kBlockRows - 1)) == 0)
+      blocks.push_back(std::make_unique<QVariant[]>(static_cast<size_t>(kBlockRows) * std::max(columns, 1)));
     calculated.push_back(0);
     return Count() - 1;
   }
