@@ -240,10 +240,16 @@ TEST_P(DataSetSearchTest, CalculatedAndLookupFieldsReadLikeDataFields) {
   ds->Edit();
   EXPECT_THROW(twice->SetAsInteger(1), EDatabaseError);
   EXPECT_THROW(owner->SetAsString(QStringLiteral("x")), EDatabaseError);
+  ds->FieldByName(QStringLiteral("did"))->SetAsInteger(20);
+  EXPECT_EQ(twice->AsInteger(), 40);  // worked out again from the pending values
   ds->FieldByName(QStringLiteral("mid"))->SetAsInteger(3);
   EXPECT_EQ(owner->AsString(), QStringLiteral("third"));  // the pending key is looked up
+  const int before = calls;
   ds->Post();
+  EXPECT_GT(calls, before);  // and again for the posted row
+  EXPECT_EQ(twice->AsInteger(), 40);
   EXPECT_EQ(owner->AsString(), QStringLiteral("third"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT mid FROM d WHERE did = 20")).toInt(), 3);
   // The definitions stay for the next open; only a closed data set takes new ones.
   EXPECT_THROW(ds->AddCalculatedField(QStringLiteral("more"), ftFloat, 0), EDatabaseError);
   ds->Close();
