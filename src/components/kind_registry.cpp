@@ -7,6 +7,8 @@
 #include "components/containers.h"
 #include "components/edit.h"
 #include "components/date_time_picker.h"
+#include "components/db_query.h"
+#include "components/db_table.h"
 #include "components/image_button.h"
 #include "components/image_ex.h"
 #include "components/mask_edit.h"
@@ -55,6 +57,8 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvColorBox>(otColorBox);
   RegisterWidgetKind<TKvDateTimePicker>(otDateTimePicker);
   RegisterWidgetKind<TKvRichText>(otRichText);
+  RegisterWidgetKind<TKvDBQuery>(otDBQuery);
+  RegisterWidgetKind<TKvDBTable>(otDBTable);
 }
 
 }  // namespace ovaro
