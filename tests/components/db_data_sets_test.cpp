@@ -686,6 +686,13 @@ TEST_P(DBDataSetsOnDatabase, DisplayFormatsGoOnFieldsMatchedWithoutCase) {
   EXPECT_EQ(name->DisplayText(), "one");
   EXPECT_EQ(t->Table()->FindField("id")->DisplayText(), "001");
 
+  // An open that was allowed to raise and did not gets its formats as well.
+  TKvDBTable* raising = AddTable("t", "Table3");
+  raising->Settings.FieldFormats = {{"PRICE", "0.000"}};
+  ASSERT_TRUE(raising->DoActive(true, 2));
+  ASSERT_TRUE(raising->Table()->Locate("id", 2));
+  EXPECT_EQ(raising->Table()->FindField("price")->DisplayText(), "2.250");
+
   // A form's own handler takes over from our formatting.
   TKvDBTable* t2 = AddTable("t", "Table2");
   t2->Settings.FieldFormats = {{"Price", "0.00"}};
