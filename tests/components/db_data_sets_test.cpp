@@ -273,6 +273,34 @@ TEST(DBDataSets, RecordFailuresReportOnce) {
   }
 }
 
+// Every cut of a full payload is refused with exactly one box, and a count far past the
+// data allocates nothing.
+TEST(DBDataSets, CutOrSwollenPayloadsFailCleanly) {
+  test::ScopedMode mode(test::ScopedMode::Desktop);
+  const QByteArray table = test::PayloadOf(OddTable(), kDBTableCodes);
+  const QByteArray query = test::PayloadOf(OddQuery(), kDBQueryCodes);
+  for (int cut = 0; cut < table.size() + query.size(); ++cut) {
+    const bool isTable = cut < table.size();
+    SCOPED_TRACE((isTable ? "table cut at " : "query cut at ") + std::to_string(cut));
+    test::ScopedScriptedUi ui;
+    std::unique_ptr<TKvComponent> c;
+    if (isTable)
+      c = std::make_unique<TKvDBTable>();
+    else
+      c = std::make_unique<TKvDBQuery>();
+    TMemoryStream s(isTable ? table.left(cut) : query.left(cut - table.size()));
+    EXPECT_FALSE(c->LoadFromStream(&s));
+    EXPECT_EQ(ui.requests().size(), 1u);
+  }
+  QByteArray swollen = table;
+  swollen.replace(4, 4, QByteArray::fromHex("ffffff7f"));  // the format count
+  test::ScopedScriptedUi ui;
+  TKvDBTable t;
+  EXPECT_FALSE(Load(t, swollen));
+  ASSERT_EQ(ui.requests().size(), 1u);
+  EXPECT_TRUE(ui.requests()[0].text.contains("/4062)")) << ui.requests()[0].text.toStdString();
+}
+
 TEST(DBDataSets, RecordCodesNameTheRecord) {
   test::ScopedMode mode(test::ScopedMode::Desktop);
   struct Case {
