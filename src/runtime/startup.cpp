@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "components/kind_registry.h"
+#include "data/kv_db_connection.h"
 #include "model/progress_window.h"
 #include "model/project_body.h"
 #include "model/project_file.h"
@@ -159,6 +160,7 @@ int RunApplication(int argc, char** argv) {
   InstallScriptedUiFromEnvironment();
   InstallProgressWindow();
   RegisterComponentKinds();
+  RegisterDataLayer();
   InstallTerminationHandlers(&app);
 
   // 4. The mode, from the file name and the version block in the file itself.
