@@ -140,11 +140,18 @@ bool ListAccess(TKvWidgetComponent& c, TListAccess& a) {
     a.Current = [w] { return w->currentIndex(); };
     a.SetCurrent = [w](int i) { w->setCurrentIndex(i); };
     a.Text = [w] { return w->currentText(); };
+    // A combo box picks its first item when it gets items; a new list has no selection
+    // and an added item leaves the selection as it was.
     a.SetItems = [w](const QStringList& items) {
       w->clear();
       w->addItems(items);
+      w->setCurrentIndex(-1);
     };
-    a.AddItem = [w](const QString& item) { w->addItem(item); };
+    a.AddItem = [w](const QString& item) {
+      const int current = w->currentIndex();
+      w->addItem(item);
+      w->setCurrentIndex(current);
+    };
     return true;
   }
   return false;

@@ -434,10 +434,18 @@ TEST_F(PropertyAccessTest, ListsReplaceAppendAndCount) {
     EXPECT_TRUE(SameValue(*Read(name, "[Items]"), TKvValue::OfString("A\r\nB\r\nA\r\nC\r\n")));
     EXPECT_TRUE(SameValue(*Read(name, "[Count]"), TKvValue::OfInteger(4)));
     EXPECT_TRUE(SameValue(*Read(name, "[ValueCount]"), TKvValue::OfInteger(2)));
+    Write(name, "[SelectedIndex]", TKvValue::OfInteger(1));
     Write(name, "[Items]", TKvValue::OfString("x\ny\r\nz"));
     EXPECT_TRUE(SameValue(*Read(name, "[Items]"), TKvValue::OfString("x\r\ny\r\nz\r\n")));
+    EXPECT_TRUE(SameValue(*Read(name, "[SelectedIndex]"), TKvValue::OfInteger(-1)));  // a new list
     Write(name, "[Add Item]", TKvValue::OfString("w"));
     EXPECT_TRUE(SameValue(*Read(name, "[Count]"), TKvValue::OfInteger(4)));
+    EXPECT_TRUE(SameValue(*Read(name, "[SelectedIndex]"), TKvValue::OfInteger(-1)));
+    Write(name, "[Items]", TKvValue::OfString(""));
+    Write(name, "[Add Item]", TKvValue::OfString("x"));  // into an empty list
+    EXPECT_TRUE(SameValue(*Read(name, "[SelectedIndex]"), TKvValue::OfInteger(-1)));
+    EXPECT_TRUE(SameValue(*Read(name, "[Text]"), TKvValue::OfString("")));
+    Write(name, "[Items]", TKvValue::OfString("x\r\ny\r\nz\r\nw"));
     Write(name, "[Values]", TKvValue::OfString("1\r\n2\r\n"));
     Write(name, "[Add Value]", TKvValue::OfString("3"));
     EXPECT_TRUE(SameValue(*Read(name, "[Values]"), TKvValue::OfString("1\r\n2\r\n3\r\n")));
