@@ -20,6 +20,14 @@ TAlign AlignOf(const QWidget* w) {
 
 bool TakesPart(const QWidget* w, TAlign align) { return !w->isWindow() && !w->isHidden() && AlignOf(w) == align; }
 
+// Most containers hold no aligned child, and then a realign has nothing to move: one
+// look at the children instead of a pass per alignment on every child event.
+bool HasAlignedChild(const QWidget* container) {
+  for (const QObject* o : container->children())
+    if (o->isWidgetType() && AlignOf(static_cast<const QWidget*>(o)) != alNone) return true;
+  return false;
+}
+
 // Whether c1 goes before c2 in its group (the sort runs as an insertion, so the strict
 // comparisons keep earlier-stacked children first and the others put later ones first).
 bool InsertBefore(const QRect& c1, const QRect& c2, TAlign align) {
@@ -172,7 +180,9 @@ std::vector<QWidget*> AlignOrder(QWidget* container, TAlign align, QWidget* chan
 }
 
 void RealignChildren(QWidget* container, QWidget* changed) {
-  if (!container || AlignLocked(container) || container->property(kBusyProperty).toBool()) return;
+  if (!container || !HasAlignedChild(container) || AlignLocked(container) ||
+      container->property(kBusyProperty).toBool())
+    return;
   QPointer<QWidget> guard(container);
   container->setProperty(kBusyProperty, true);
   const QRect cr = container->contentsRect();

@@ -1,5 +1,6 @@
 #include "kv_component.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include "platform/process_state.h"
@@ -7,13 +8,28 @@
 namespace ovaro {
 
 namespace {
-constexpr const char* kComponentProperty = "ovaroComponent";
+
+// The component of each widget. The align engine asks for it on every move, resize and
+// child event of a watched container, so it is a hash lookup rather than a property
+// looked up by name (which walks the widget class's whole property table first).
+// Widgets live on the GUI thread only. The table is never freed: widgets may still go
+// down during static destruction.
+QHash<const QObject*, TKvWidgetComponent*>& Owners() {
+  static auto* owners = new QHash<const QObject*, TKvWidgetComponent*>();
+  return *owners;
 }
+
+void Forget(const QObject* widget, const TKvWidgetComponent* owner) {
+  auto it = Owners().find(widget);
+  if (it != Owners().end() && it.value() == owner) Owners().erase(it);
+}
+
+}  // namespace
 
 TKvWidgetComponent::TKvWidgetComponent(TObjectType type) : type_(type) {}
 
 TKvWidgetComponent::~TKvWidgetComponent() {
-  if (widget_) widget_->setProperty(kComponentProperty, QVariant());
+  if (widget_) Forget(widget_, this);
   // Our children's components have gone already (the record frees children first);
   // the widget goes with us unless its window took it down before.
   delete widget_.data();
@@ -21,8 +37,7 @@ TKvWidgetComponent::~TKvWidgetComponent() {
 
 TKvWidgetComponent* TKvWidgetComponent::FromWidget(const QObject* widget) {
   if (!widget) return nullptr;
-  const QVariant v = widget->property(kComponentProperty);
-  return v.isValid() ? static_cast<TKvWidgetComponent*>(v.value<void*>()) : nullptr;
+  return Owners().value(widget, nullptr);
 }
 
 void TKvWidgetComponent::AdoptChild(TKvWidgetComponent& child) {
@@ -31,10 +46,13 @@ void TKvWidgetComponent::AdoptChild(TKvWidgetComponent& child) {
 }
 
 void TKvWidgetComponent::SetWidget(QWidget* widget) {
-  if (widget_) widget_->setProperty(kComponentProperty, QVariant());
+  if (widget_) Forget(widget_, this);
   widget_ = widget;
   if (!widget) return;
-  widget->setProperty(kComponentProperty, QVariant::fromValue(static_cast<void*>(this)));
+  Owners().insert(widget, this);
+  // A widget its window took down before us leaves no entry an unrelated object could
+  // later be mistaken for.
+  QObject::connect(widget, &QObject::destroyed, [](QObject* gone) { Owners().remove(gone); });
   widget->setMinimumSize(1, 1);
   widget->setAttribute(Qt::WA_AlwaysShowToolTips, true);
   const QSize size = DefaultComponentSize(type_);

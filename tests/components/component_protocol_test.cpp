@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "components/kind_registry.h"
 #include "components/kv_component.h"
 #include "model/primitives.h"
@@ -191,6 +194,29 @@ TEST(ComponentProtocol, WidgetDeletedByItsWindowIsNotFreedTwice) {
   delete window;
   EXPECT_EQ(label->Widget(), nullptr);
   label.reset();  // must not touch the deleted widget (ASan would tell)
+}
+
+// The lookup from a widget forgets it as soon as either side goes, so an object made
+// later at the same address is never taken for a component's widget.
+TEST(ComponentProtocol, LookupForgetsWidgetsThatWent) {
+  auto* window = new QWidget;
+  auto label = std::make_unique<TTestLabel>(otSimpleText);
+  const QObject* taken = label->Widget();
+  label->Widget()->setParent(window);
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(taken), label.get());
+  delete window;
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(taken), nullptr);
+
+  auto freed = std::make_unique<TTestLabel>(otSimpleText);
+  const QObject* withComponent = freed->Widget();
+  freed.reset();
+  EXPECT_EQ(TKvWidgetComponent::FromWidget(withComponent), nullptr);
+
+  std::vector<std::unique_ptr<QWidget>> later;
+  for (int i = 0; i < 16; ++i) {
+    later.push_back(std::make_unique<QWidget>());
+    EXPECT_EQ(TKvWidgetComponent::FromWidget(later.back().get()), nullptr);
+  }
 }
 
 TEST(ComponentProtocol, MouseEnterAndLeaveFollowTheKindTable) {
