@@ -153,6 +153,8 @@ std::optional<TKvValue> ReadKvObjectProperty(TKvObject& object, const QString& p
   TKvWidgetComponent* c = WidgetComponent(object);
   if (!c) return std::nullopt;
   const TPropertyEntry* entry = FindProperty(object.ObjectType, propertyName);
+  if (IsDataSetKind(object.ObjectType) && !IsCommonProperty(propertyName))
+    return ReadDataSetProperty(object, propertyName, other);
   if (!entry) return std::nullopt;
   TKvValue out;
   bool ok = false;
@@ -201,6 +203,11 @@ void SetPropertyValue(TKvObject& object, const QString& propertyName, const TKvV
   TKvWidgetComponent* c = WidgetComponent(object);
   if (!c) return;
   const TPropertyEntry* entry = FindProperty(object.ObjectType, propertyName);
+  // A data set's field names are not entries: any kind of value goes into a field.
+  if (!entry && IsDataSetKind(object.ObjectType)) {
+    WriteDataSetProperty(object, propertyName, value);
+    return;
+  }
   if (!entry || entry->ReadOnly()) return;
   if (!entry->Accepts(value.Id)) {
     ShowTypeMismatch();
@@ -208,6 +215,8 @@ void SetPropertyValue(TKvObject& object, const QString& propertyName, const TKvV
   }
   if (IsCommonProperty(propertyName))
     WriteCommonProperty(object, *c, propertyName, value);
+  else if (IsDataSetKind(object.ObjectType))
+    WriteDataSetProperty(object, propertyName, value);
   else
     WriteControlProperty(*c, propertyName, value);
 }

@@ -478,11 +478,21 @@ void WriteControlProperty(TKvWidgetComponent& c, const QString& name, const TKvV
     return;
   }
   if (auto* i = dynamic_cast<TKvImage*>(&c); i && Is(name, "[Image]")) {
-    // A field's picture is stored by the data-set side before this is reached.
-    if (v.Id == vkImage) ChangeSettings(*i, [&](auto& s) { s.Picture = v.Image; });
+    TKvPicture picture = v.Image;
+    if (v.Id == vkField && (!v.Field || !PictureFromField(*v.Field, picture))) return;
+    ChangeSettings(*i, [&](auto& s) { s.Picture = picture; });
     return;
   }
   if (auto* r = dynamic_cast<TKvRichText*>(&c); r && Is(name, "[RichText]")) {
+    if (v.Id == vkField) {
+      if (!v.Field) return;
+      const QByteArray document = RichTextFromField(*v.Field);
+      ChangeSettings(*r, [&](auto& s) {
+        s.Document = document;
+        s.PlainText = false;
+      });
+      return;
+    }
     auto* source = dynamic_cast<TKvRichText*>(v.Rich);
     if (!source || source == r) return;
     const TRichTextSettings& from = FreshSettings(*source);

@@ -3,13 +3,19 @@
 // names and the kinds a write takes are checked against the property registry before
 // these are called; here only the work on the component happens.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "model/enums.h"
 
 #include "runtime/property_value.h"
 
 namespace ovaro {
 
+class TField;
+class TKvPicture;
 class TKvWidgetComponent;
 class TKvSimpleText;
 struct TKvObject;
@@ -29,6 +35,21 @@ void WriteControlProperty(TKvWidgetComponent& c, const QString& name, const TKvV
 bool ReadLabelVariable(TKvSimpleText& label, const QString& name, const TKvValue* other, TKvValue& out);
 // False when name is no variable of the label.
 bool WriteLabelVariable(TKvSimpleText& label, const QString& name, const TKvValue& value);
+
+// Tables and queries: [SQL], [Filter], the record counts and flags, and any other name as
+// the field of the open data set (with other, converted to the other operand's kind).
+// Writes store fields by the value's kind; a missing field or a closed data set stores
+// nothing. The data layer's errors (a value the field cannot take, a data set not in
+// edit mode, a filter it cannot parse) reach the caller.
+bool IsDataSetKind(TObjectType kind);
+std::optional<TKvValue> ReadDataSetProperty(TKvObject& object, const QString& name, const TKvValue* other);
+void WriteDataSetProperty(TKvObject& object, const QString& name, const TKvValue& value);
+
+// The picture record a BLOB field holds: an empty picture for a null or empty field;
+// false, with the failure reported once, when the record does not fit the field's bytes.
+bool PictureFromField(const TField& field, TKvPicture& out);
+// The rich text a BLOB field holds; empty for null.
+QByteArray RichTextFromField(const TField& field);
 
 // Lists as one text: every line followed by a line break, as a list's text reads; a
 // trailing break adds no empty line when the text is split again.
