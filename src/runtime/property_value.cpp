@@ -1,10 +1,11 @@
 #include "runtime/property_value.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "data/display_format.h"
 
 namespace ovaro {
 
@@ -210,47 +211,14 @@ bool ArithmeticWithFloat(const TKvValue& other, TArithOp op, double f, TKvValue&
 }
 
 QString ShortDateText(TDateTime value) {
-  return DateTimeToQDateTime(value).toString(QStringLiteral("dd/MM/yyyy"));
+  return FormatDateTimePattern(DefaultFormatSettings().ShortDateFormat, value);
 }
 
-QString LongTimeText(TDateTime value) {
-  return DateTimeToQDateTime(value).toString(QStringLiteral("hh:mm:ss"));
-}
+QString LongTimeText(TDateTime value) { return FormatDateTimePattern(DefaultFormatSettings().LongTimeFormat, value); }
 
-QString DateTimeText(TDateTime value) {
-  const QDateTime dt = DateTimeToQDateTime(value);
-  if (dt.time() == QTime(0, 0)) return ShortDateText(value);
-  return ShortDateText(value) + QLatin1Char(' ') + LongTimeText(value);
-}
+QString DateTimeText(TDateTime value) { return FormatDateTimePattern(QStringLiteral("c"), value); }
 
-bool DateTimeFromText(const QString& text, TDateTime& out) {
-  const QString t = text.trimmed();
-  static const char* const kDateTimeForms[] = {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "d/M/yyyy h:mm:ss",
-                                                "d/M/yyyy h:mm",       "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm",
-                                                "yyyy-MM-ddThh:mm:ss"};
-  for (const char* form : kDateTimeForms) {
-    const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
-    if (dt.isValid()) {
-      out = QDateTimeToDateTime(dt);
-      return true;
-    }
-  }
-  for (const char* form : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-    const QDate d = QDate::fromString(t, QLatin1String(form));
-    if (d.isValid()) {
-      out = QDateTimeToDateTime(QDateTime(d, QTime(0, 0)));
-      return true;
-    }
-  }
-  for (const char* form : {"hh:mm:ss", "h:mm:ss", "hh:mm", "h:mm"}) {
-    const QTime tm = QTime::fromString(t, QLatin1String(form));
-    if (tm.isValid()) {
-      out = tm.msecsSinceStartOfDay() / 86400000.0;
-      return true;
-    }
-  }
-  return false;
-}
+bool DateTimeFromText(const QString& text, TDateTime& out) { return TextToDateTime(text, &out); }
 
 QString FloatText(double value) {
   QString s = QString::number(value, 'g', 15);

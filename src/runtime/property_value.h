@@ -112,12 +112,13 @@ bool ArithmeticWithInteger(const TKvValue& other, TArithOp op, int32_t n, TKvVal
 // other op f for float-like other only (kind of other); false otherwise.
 bool ArithmeticWithFloat(const TKvValue& other, TArithOp op, double f, TKvValue& out);
 
-// --- date and time texts (English defaults: dd/mm/yyyy, hh:nn:ss) ---
+// --- date and time texts, with the default format settings of the data layer ---
 QString ShortDateText(TDateTime value);
 QString LongTimeText(TDateTime value);
 // Date and time; the time left out at midnight.
 QString DateTimeText(TDateTime value);
-// The forms those functions write, and ISO "yyyy-mm-dd[ hh:nn[:ss]]"; false otherwise.
+// The forms those functions write, ISO "yyyy-mm-dd[ hh:nn[:ss]]" and a time alone;
+// false otherwise.
 bool DateTimeFromText(const QString& text, TDateTime& out);
 // Plain decimal text of a number as actions show it (up to 15 significant digits).
 QString FloatText(double value);
