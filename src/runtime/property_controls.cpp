@@ -15,7 +15,6 @@
 #include "components/color_box.h"
 #include "components/combo_box.h"
 #include "components/containers.h"
-#include "components/date_time_format.h"
 #include "components/date_time_picker.h"
 #include "components/edit.h"
 #include "components/image_button.h"
@@ -34,6 +33,7 @@
 #include "components/tab_notebook.h"
 #include "components/timer.h"
 #include "components/value_bars.h"
+#include "data/display_format.h"
 #include "model/records.h"
 
 namespace ovaro {
@@ -221,7 +221,7 @@ QString PickerFormatString(const TKvDateTimePicker& p) {
   const QString& format = p.Settings.ValueFormat;
   if (format.compare(QLatin1String("float"), Qt::CaseInsensitive) == 0) return FloatText(v);
   if (format.isEmpty()) return p.Settings.Kind == dtkTime ? LongTimeText(v) : ShortDateText(v);
-  return DateTimeToQDateTime(v).toString(ToQtDateTimeFormat(format));
+  return FormatDateTimePattern(format, v);
 }
 
 // --- memo lines ---

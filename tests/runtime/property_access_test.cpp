@@ -495,6 +495,8 @@ TEST_F(PropertyAccessTest, ReadOnlyPropertiesOfInputs) {
   EXPECT_TRUE(SameValue(*Read("Picker1", "[FormatString]"), TKvValue::OfString("45292")));
   picker.Settings.ValueFormat = QStringLiteral("yyyy-mm-dd");
   EXPECT_TRUE(SameValue(*Read("Picker1", "[FormatString]"), TKvValue::OfString("2024-01-01")));
+  picker.Settings.ValueFormat = QStringLiteral("d mmm yyyy hh:nn");
+  EXPECT_TRUE(SameValue(*Read("Picker1", "[FormatString]"), TKvValue::OfString("1 Jan 2024 00:00")));
   EXPECT_TRUE(ui_.requests().empty());
 }
 
