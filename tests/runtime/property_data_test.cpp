@@ -17,6 +17,7 @@
 #include "components/kind_registry.h"
 #include "components/rich_text.h"
 #include "components/simple_text.h"
+#include "data/data_errors.h"
 #include "data/data_set.h"
 #include "data/field.h"
 #include "data/kv_db_connection.h"
@@ -199,6 +200,8 @@ TEST_F(PropertyDataTest, FieldsReadBesideAnotherOperandTakeItsKind) {
 
 TEST_F(PropertyDataTest, WritesGoIntoFieldsByTheValuesKind) {
   ASSERT_TRUE(table_->Table()->Locate("id", 2));
+  // Browsing: the data layer refuses, and the action list will end with its message.
+  EXPECT_THROW(SetAction("Table1", "name", "[Constant String]", "deux"), EDatabaseError);
   table_->Table()->Edit();
   auto& label = Comp<TKvSimpleText>("Label1");
   label.DateTimeValue = 45300.25;
