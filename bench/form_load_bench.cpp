@@ -58,7 +58,7 @@ const TObjectType kKinds[] = {otStandardButton, otSimpleText, otEdit,   otCheckB
 constexpr int kKindCount = int(std::size(kKinds));
 
 // One control as both loaders describe it.
-struct TControlSpec {
+struct TControlPlan {
   TObjectType kind;
   QRect at;  // in its parent
   QString text;
@@ -66,8 +66,8 @@ struct TControlSpec {
   int value = 0;
 };
 
-TControlSpec Spec(int n, QRect at) {
-  TControlSpec c{kKinds[n % kKindCount], at, QStringLiteral("Item %1").arg(n), {}, n % 100};
+TControlPlan Plan(int n, QRect at) {
+  TControlPlan c{kKinds[n % kKindCount], at, QStringLiteral("Item %1").arg(n), {}, n % 100};
   if (c.kind == otComboBox || c.kind == otListBox)
     for (int i = 0; i < 5; ++i) c.items.append(QStringLiteral("Choice %1.%2").arg(n).arg(i));
   if (c.kind == otMemo) c.text = QStringLiteral("Line one of %1\nLine two").arg(n);
@@ -78,34 +78,34 @@ QRect Cell(int column, int row, int x0, int y0) {
   return QRect(x0 + column * kCellW + 2, y0 + row * kCellH + 2, kCellW - 4, kCellH - 4);
 }
 
-struct TPanelSpec {
+struct TPanelPlan {
   QRect at;
-  std::vector<TControlSpec> children;
+  std::vector<TControlPlan> children;
 };
 
-struct TFormSpec {
-  std::vector<TPanelSpec> panels;
-  std::vector<TControlSpec> loose;
+struct TFormPlan {
+  std::vector<TPanelPlan> panels;
+  std::vector<TControlPlan> loose;
   QSize client;
 };
 
-TFormSpec MakeSpec() {
-  TFormSpec spec;
+TFormPlan MakeSpec() {
+  TFormPlan plan;
   int n = 0;
   for (int p = 0; p < kPanels; ++p) {
-    TPanelSpec panel{QRect((p % 5) * (kPanelW + 4) + 4, (p / 5) * (kPanelH + 4) + 4, kPanelW, kPanelH), {}};
-    for (int i = 0; i < kPerPanel; ++i) panel.children.push_back(Spec(n++, Cell(i % 3, i / 3, 0, 0)));
-    spec.panels.push_back(panel);
+    TPanelPlan panel{QRect((p % 5) * (kPanelW + 4) + 4, (p / 5) * (kPanelH + 4) + 4, kPanelW, kPanelH), {}};
+    for (int i = 0; i < kPerPanel; ++i) panel.children.push_back(Plan(n++, Cell(i % 3, i / 3, 0, 0)));
+    plan.panels.push_back(panel);
   }
   const int y0 = 5 * (kPanelH + 4) + 8;
-  for (int i = 0; i < kLoose; ++i) spec.loose.push_back(Spec(n++, Cell(i % 15, i / 15, 4, y0)));
-  spec.client = QSize(15 * kCellW + 8, y0 + 15 * kCellH + 4);
-  return spec;
+  for (int i = 0; i < kLoose; ++i) plan.loose.push_back(Plan(n++, Cell(i % 15, i / 15, 4, y0)));
+  plan.client = QSize(15 * kCellW + 8, y0 + 15 * kCellH + 4);
+  return plan;
 }
 
 // --- our form stream -------------------------------------------------------------------
 
-bool FillControl(TKvObject& o, const TControlSpec& c) {
+bool FillControl(TKvObject& o, const TControlPlan& c) {
   switch (c.kind) {
     case otStandardButton:
       return test::ChangeStoredSettings<TKvStandardButton>(o, [&](auto& s) { s.Caption = c.text; });
@@ -153,21 +153,21 @@ TKvObject* Place(TKvObject& parent, TKivoForm& form, TObjectType kind, const QRe
   return added;
 }
 
-QByteArray OurFormStream(const TFormSpec& spec) {
+QByteArray OurFormStream(const TFormPlan& plan) {
   TKivoForm designed;
   designed.InitForm(QStringLiteral("Five hundred"));
-  designed.SetOuterSize(spec.client + QSize(16, 40));
+  designed.SetOuterSize(plan.client + QSize(16, 40));
   TKvObject& root = *designed.PanelObject;
-  auto add = [&](TKvObject& parent, const TControlSpec& c) {
+  auto add = [&](TKvObject& parent, const TControlPlan& c) {
     TKvObject* o = Place(parent, designed, c.kind, c.at);
     if (!o || !FillControl(*o, c)) std::abort();
   };
-  for (const TPanelSpec& p : spec.panels) {
+  for (const TPanelPlan& p : plan.panels) {
     TKvObject* panel = Place(root, designed, otPanel, p.at);
     if (!panel) std::abort();
-    for (const TControlSpec& c : p.children) add(*panel, c);
+    for (const TControlPlan& c : p.children) add(*panel, c);
   }
-  for (const TControlSpec& c : spec.loose) add(root, c);
+  for (const TControlPlan& c : plan.loose) add(root, c);
   return test::FormStreamBytes(designed.Settings, root);
 }
 
@@ -200,7 +200,7 @@ void WriteItems(QXmlStreamWriter& x, const QStringList& items) {
   }
 }
 
-void WriteUiControl(QXmlStreamWriter& x, const TControlSpec& c, int n) {
+void WriteUiControl(QXmlStreamWriter& x, const TControlPlan& c, int n) {
   static const char* const kClasses[] = {"QPushButton", "QLabel",      "QLineEdit",      "QCheckBox",
                                          "QComboBox",   "QListWidget", "QPlainTextEdit", "QSpinBox"};
   int k = 0;
@@ -236,7 +236,7 @@ void WriteUiControl(QXmlStreamWriter& x, const TControlSpec& c, int n) {
   x.writeEndElement();
 }
 
-QByteArray UiDocument(const TFormSpec& spec) {
+QByteArray UiDocument(const TFormPlan& plan) {
   QByteArray out;
   QXmlStreamWriter x(&out);
   x.writeStartDocument();
@@ -246,20 +246,20 @@ QByteArray UiDocument(const TFormSpec& spec) {
   x.writeStartElement("widget");
   x.writeAttribute("class", "QWidget");
   x.writeAttribute("name", "Form");
-  WriteGeometry(x, QRect(QPoint(0, 0), spec.client));
+  WriteGeometry(x, QRect(QPoint(0, 0), plan.client));
   WriteProperty(x, "windowTitle", "string", "Five hundred");
   int n = 0;
-  for (const TPanelSpec& p : spec.panels) {
+  for (const TPanelPlan& p : plan.panels) {
     x.writeStartElement("widget");
     x.writeAttribute("class", "QFrame");
     x.writeAttribute("name", QStringLiteral("panel%1").arg(n));
     WriteGeometry(x, p.at);
     WriteProperty(x, "frameShape", "enum", "QFrame::Panel");
     WriteProperty(x, "frameShadow", "enum", "QFrame::Raised");
-    for (const TControlSpec& c : p.children) WriteUiControl(x, c, n++);
+    for (const TControlPlan& c : p.children) WriteUiControl(x, c, n++);
     x.writeEndElement();
   }
-  for (const TControlSpec& c : spec.loose) WriteUiControl(x, c, n++);
+  for (const TControlPlan& c : plan.loose) WriteUiControl(x, c, n++);
   x.writeEndElement();
   x.writeEndElement();
   x.writeEndDocument();
