@@ -18,6 +18,7 @@
 
 #include "components/containers.h"
 #include "model/action_io.h"
+#include "runtime/data_binding.h"
 #include "model/project_body.h"
 #include "platform/error_report.h"
 #include "platform/process_state.h"
@@ -433,7 +434,9 @@ bool TKivoForm::SaveToStream(TStream* stream, TFormStreamOffsets* offsets) {
 }
 
 bool TKivoForm::ObjectLoaded(TKvObject& object, TKvComponent* parent) {
-  return FinishObjectControl(object, dynamic_cast<TKvWidgetComponent*>(parent), this, true);
+  if (!FinishObjectControl(object, dynamic_cast<TKvWidgetComponent*>(parent), this, true)) return false;
+  AttachDataSetComponent(*this, object);
+  return true;
 }
 
 QString TKivoForm::Caption() const { return windowTitle(); }

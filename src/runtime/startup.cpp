@@ -24,6 +24,7 @@
 #include "platform/process_state.h"
 #include "platform/special_folders.h"
 #include "platform/ui_services.h"
+#include "runtime/data_binding.h"
 #include "runtime/general_form.h"
 #include "runtime/kivo_form.h"
 
@@ -161,6 +162,7 @@ int RunApplication(int argc, char** argv) {
   InstallProgressWindow();
   RegisterComponentKinds();
   RegisterDataLayer();
+  InstallDataBindingHooks();
   InstallTerminationHandlers(&app);
 
   // 4. The mode, from the file name and the version block in the file itself.
