@@ -439,6 +439,20 @@ bool TKivoForm::ObjectLoaded(TKvObject& object, TKvComponent* parent) {
   return true;
 }
 
+bool TKivoForm::SetDataSetLookupFields(TKvObject& dataSetObject, int errorMessage) {
+  return ovaro::SetDataSetLookupFields(*this, dataSetObject, errorMessage);
+}
+
+TDataSource* TKivoForm::GetDataSourceFromName(const QString& objectName) const {
+  return ovaro::GetDataSourceFromName(*this, objectName);
+}
+
+void TKivoForm::DBDataSetFieldGetText(TField& sender, QString& text, bool displayText) {
+  ovaro::DBDataSetFieldGetText(*this, sender, text, displayText);
+}
+
+bool TKivoForm::DoDataSetLocateValueAction(TKvAction& action) { return ovaro::DoDataSetLocateValueAction(*this, action); }
+
 QString TKivoForm::Caption() const { return windowTitle(); }
 
 TColor TKivoForm::RootColor() const {

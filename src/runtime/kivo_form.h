@@ -29,6 +29,8 @@ namespace ovaro {
 // What happens to a window once its close handling has run.
 enum TCloseAction : uint8_t { caNone = 0, caHide = 1, caFree = 2, caMinimize = 3 };
 
+class TDataSource;
+class TField;
 class TFormClientComponent;
 
 class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEventTarget {
@@ -127,6 +129,12 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   // Runs Actions1 when the comparison holds, Actions2 when it does not, and neither when
   // a side has no value or the two cannot be compared.
   void DoIfThenElseValueAction(TKvAction& action);
+
+  // --- data binding (runtime/data_binding.h) ---
+  bool SetDataSetLookupFields(TKvObject& dataSetObject, int errorMessage);
+  TDataSource* GetDataSourceFromName(const QString& objectName) const;
+  void DBDataSetFieldGetText(TField& sender, QString& text, bool displayText);
+  bool DoDataSetLocateValueAction(TKvAction& action);
 
   // --- the live window ---
   // Opacity as a blend value 0..255; blending off shows the window opaque.

@@ -240,10 +240,10 @@ TEST_F(DataBindingTest, DataSetInsideAPanelIsLeftAlone) {
 TEST_F(DataBindingTest, DataSourcesResolveByNameOnly) {
   DesignAndLoad();
   auto* products = dynamic_cast<TKvDBTable*>(Object("Products")->ObjectControl.get());
-  EXPECT_EQ(GetDataSourceFromName(*form_, "Products"), products->DataSource());
-  EXPECT_EQ(GetDataSourceFromName(*form_, "Panel1"), nullptr);
-  EXPECT_EQ(GetDataSourceFromName(*form_, "Missing"), nullptr);
-  EXPECT_EQ(GetDataSourceFromName(*form_, ""), nullptr);
+  EXPECT_EQ(form_->GetDataSourceFromName("Products"), products->DataSource());
+  EXPECT_EQ(form_->GetDataSourceFromName("Panel1"), nullptr);
+  EXPECT_EQ(form_->GetDataSourceFromName("Missing"), nullptr);
+  EXPECT_EQ(form_->GetDataSourceFromName(""), nullptr);
 }
 
 TEST_F(DataBindingTest, LocateFindsByPartialKeyCaseSensitivelyAndFiresAfterScrollOnce) {
@@ -267,7 +267,7 @@ TEST_F(DataBindingTest, LocateFindsByPartialKeyCaseSensitivelyAndFiresAfterScrol
     SCOPED_TRACE(c.key.toStdString());
     ran_.clear();
     auto action = MakeAction(ctDataSetLocate, "Products", "[Constant String]", "name", c.key, c.partial);
-    EXPECT_EQ(DoDataSetLocateValueAction(*form_, *action), c.found);
+    EXPECT_EQ(form_->DoDataSetLocateValueAction(*action), c.found);
     EXPECT_EQ(products->FieldByName("id")->AsInteger(), c.id);
     EXPECT_EQ(ran_.count("scrolled"), c.found ? 1 : 0);
   }
