@@ -144,6 +144,16 @@ class DataBindingTest : public ::testing::Test {
       inner->ApplySettings();
       EXPECT_TRUE(inner->DoActive(true, 1));
 
+      auto* detail = dynamic_cast<TKvDBTable*>(add(root, otDBTable, "Detail")->ObjectControl.get());
+      EXPECT_NE(detail, nullptr);
+      if (!detail) return;
+      detail->Settings.DatabaseName = "Shop";
+      detail->Settings.TableName = "orders";
+      detail->Settings.MasterSource = "Products";
+      detail->Settings.MasterFields = "product_id=id";
+      detail->ApplySettings();
+      EXPECT_TRUE(detail->DoActive(true, 1));
+
       TMemoryStream out;
       EXPECT_TRUE(design.SaveToStream(&out));
       bytes = out.Data();
@@ -235,6 +245,19 @@ TEST_F(DataBindingTest, DataSetInsideAPanelIsLeftAlone) {
   ASSERT_TRUE(table->DoActive(true, 1));
   EXPECT_EQ(inner->FindField("Net"), nullptr);
   EXPECT_EQ(inner->FieldCount(), 6);
+}
+
+TEST_F(DataBindingTest, RootTableFollowsItsStoredMaster) {
+  DesignAndLoad();
+  TDataSet* products = Data("Products");
+  TDataSet* detail = Data("Detail");
+  ASSERT_TRUE(products && detail && detail->Active());
+  EXPECT_EQ(detail->MasterSource(), products);
+  ASSERT_TRUE(products->Locate("id", 7));
+  EXPECT_EQ(detail->RecordCount(), 1);
+  EXPECT_EQ(detail->FieldByName("id")->AsInteger(), 1);
+  ASSERT_TRUE(products->Locate("id", 8));
+  EXPECT_EQ(detail->RecordCount(), 0);
 }
 
 TEST_F(DataBindingTest, DataSourcesResolveByNameOnly) {
