@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "components/db_query.h"
@@ -210,16 +211,23 @@ bool SetDataSetLookupFields(TKivoForm& form, TKvObject& dataSetObject, int error
   if (!SetActive(form, parts, true, errorMessage)) return false;
   SetActive(form, parts, false, 0);
   parts.dataSet->Close();
+  // A definition whose name is already taken (a column, or an earlier definition) is
+  // skipped, so the others still come.
+  auto add = [](const std::function<TField*()>& make, int size) {
+    try {
+      if (TField* field = make()) field->SetDisplayWidth(size);
+    } catch (const std::exception&) {
+    }
+  };
   for (const TTableField& def : *parts.lookups) {
     TDataSet* lookup = DataSetOfObject(form.GetKvObjectFromName(def.LookupDataSet));
-    TField* field = parts.dataSet->AddLookupField(def.FieldName, def.FieldType, def.FieldSize, def.KeyFields, lookup,
-                                                  def.LookupKeyFields, def.LookupResultField);
-    if (field) field->SetDisplayWidth(def.FieldSize);
+    add([&] {
+      return parts.dataSet->AddLookupField(def.FieldName, def.FieldType, def.FieldSize, def.KeyFields, lookup,
+                                           def.LookupKeyFields, def.LookupResultField);
+    }, def.FieldSize);
   }
-  for (const TTableCalField& def : *parts.calFields) {
-    TField* field = parts.dataSet->AddCalculatedField(def.FieldName, def.FieldType, def.FieldSize);
-    if (field) field->SetDisplayWidth(def.FieldSize);
-  }
+  for (const TTableCalField& def : *parts.calFields)
+    add([&] { return parts.dataSet->AddCalculatedField(def.FieldName, def.FieldType, def.FieldSize); }, def.FieldSize);
   return true;
 }
 
@@ -261,7 +269,7 @@ void CalculateDataSetFields(TKivoForm& form, TDataSet& dataSet) {
   const TDataSetParts parts = PartsOf(owner);
   for (const TTableCalField& def : *parts.calFields) {
     TField* field = dataSet.FindField(def.FieldName);
-    if (!field) continue;
+    if (!field || field->FieldKind() != fkCalculated) continue;
     const double value =
         dataSet.Active() ? SumOfTerms(dataSet, def.PlusFields) - SumOfTerms(dataSet, def.MinusFields) : 0.0;
     try {

@@ -121,6 +121,7 @@ class DataBindingTest : public ::testing::Test {
       products->Settings.TableName = "products";
       products->Settings.IndexFieldNames = "id";
       products->Settings.CalFields = {
+          TTableCalField{"qty", ftFloat, 0, {Term("", "1", "")}, {}},  // a column's name: skipped
           TTableCalField{"Net", ftFloat, 0, {Term("2", "Price", "")}, {Term("", "Discount", "")}},
           TTableCalField{"Zero", ftFloat, 0, {Term("", "price", "0")}, {}},
           TTableCalField{"Cur", ftCurrency, 0, {Term("", "1.23456", "")}, {}},
@@ -192,6 +193,8 @@ TEST_F(DataBindingTest, CalculatedFieldsFollowTheTermRulesOnEveryRow) {
     // Multiply alone, divided by a field; the unresolved minus term counts 0.
     EXPECT_DOUBLE_EQ(products->FieldByName("Per")->AsFloat(), (i * 3) / (i * 1.5));
     EXPECT_EQ(products->FieldByName("Text")->AsString(), QString::number(i * 3 / 4.0, 'g', 15));
+    EXPECT_EQ(products->FieldByName("qty")->FieldKind(), fkData);
+    EXPECT_EQ(products->FieldByName("qty")->AsInteger(), i * 3);
     ++rows;
   }
   EXPECT_EQ(rows, kRows);
