@@ -77,6 +77,10 @@ int ShowMessage(const QString& text, const QString& title, TMsgIcon icon, int bu
 }
 
 bool UiServices::Login(QString* /*user*/, QString* /*password*/, const QString& /*title*/) { return false; }
+bool UiServices::FileDialog(TFileDialogRequest* /*request*/) { return false; }
+bool UiServices::SelectFont(QFont* /*inOut*/, const QString& /*title*/) { return false; }
+bool UiServices::ShellExecute(const TShellRequest& /*request*/) { return false; }
+bool UiServices::PrintDialog(TPrintRequest* /*request*/, bool /*print*/) { return false; }
 
 int SilentUiServices::MessageBox(const TMessageRequest& request) { return DefaultAnswer(request.buttons); }
 

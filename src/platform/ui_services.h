@@ -7,6 +7,7 @@
 // each call and answers from a script.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,6 +43,43 @@ struct TColorRequest {
   QString title;
 };
 
+// A file dialog. The filter is stored as pairs "Name|*.a;*.b|Name2|*.c"; filterIndex is
+// 1-based in and out. fileName is preselected (a bare name or a path) and holds the chosen
+// full path on acceptance. defaultExt (without the dot) is what the dialog appends to a
+// typed name that has none.
+struct TFileDialogRequest {
+  bool save = false;
+  QString title;
+  QString filter;
+  int filterIndex = 1;
+  QString initialDir;
+  QString fileName;
+  QString defaultExt;
+};
+
+// Asks the system to perform verb ("open", "print", "explore", or empty for open) on file,
+// with parameters for a program; showCommand is the stored window-show value.
+struct TShellRequest {
+  QString verb;
+  QString file;
+  QString parameters;
+  int showCommand = 1;
+};
+
+// A printer choice. In: title, page range limits, the current settings. Out: the printer
+// chosen (by name), or an output file for printing to PDF, copies, range and orientation.
+struct TPrintRequest {
+  QString title;
+  QString printerName;
+  QString outputFileName;  // not empty: print to this PDF file instead of a printer
+  int copies = 1;
+  int minPage = 1;
+  int maxPage = 1;
+  int fromPage = 0;  // 0: all pages
+  int toPage = 0;
+  bool landscape = false;
+};
+
 class UiServices {
  public:
   virtual ~UiServices() = default;
@@ -56,6 +94,18 @@ class UiServices {
   // offer; on acceptance both are filled and true comes back. Nothing is shown by
   // default, which refuses the login.
   virtual bool Login(QString* user, QString* password, const QString& title);
+  // A file open or save dialog; true with request->fileName set when accepted. Default:
+  // cancelled.
+  virtual bool FileDialog(TFileDialogRequest* request);
+  // A font dialog starting from *inOut; true with the font in *inOut when accepted.
+  // Default: cancelled.
+  virtual bool SelectFont(QFont* inOut, const QString& title);
+  // Hands a document, URL, folder or program to the system; true when it was started.
+  // Default: nothing is started.
+  virtual bool ShellExecute(const TShellRequest& request);
+  // The print dialog (print = true) or the printer set-up dialog; true with the choice in
+  // *request when accepted. Default: cancelled.
+  virtual bool PrintDialog(TPrintRequest* request, bool print);
 };
 
 // The process-wide implementation. Until one is installed a silent one answers.
