@@ -1,5 +1,7 @@
 #include "runtime/data_binding.h"
 
+#include <map>
+
 #include <QPointer>
 #include <cmath>
 #include <exception>
@@ -239,6 +241,17 @@ TDataSource* GetDataSourceFromName(const TKivoForm& form, const QString& objectN
   return nullptr;
 }
 
+namespace {
+
+std::map<int, TObjectBinder>& ObjectBinders() {
+  static std::map<int, TObjectBinder> binders;
+  return binders;
+}
+
+}  // namespace
+
+void RegisterObjectBinder(TObjectType kind, TObjectBinder binder) { ObjectBinders()[kind] = std::move(binder); }
+
 void BindFormDataObjects(TKivoForm& form) {
   ForEachObject(form.RootObject(), [&form](TKvObject& object) { AttachDataSetComponent(form, object); });
   const std::vector<TKvObject*> dataSets = RootDataSets(form);
@@ -255,6 +268,12 @@ void BindFormDataObjects(TKivoForm& form) {
     if (master == parts.table->DataSource()) master = nullptr;
     parts.dataSet->SetMasterSource(master);
   }
+  const auto& binders = ObjectBinders();
+  if (binders.empty()) return;
+  ForEachObject(form.RootObject(), [&form, &binders](TKvObject& object) {
+    const auto it = binders.find(object.ObjectType);
+    if (it != binders.end() && it->second) it->second(form, object);
+  });
 }
 
 void CalculateDataSetFields(TKivoForm& form, TDataSet& dataSet) {

@@ -8,6 +8,7 @@
 // masters, calculated values); a data set inside a panel is left as it is.
 
 #include <QString>
+#include <functional>
 
 #include "model/records.h"
 
@@ -36,6 +37,12 @@ bool SetDataSetLookupFields(TKivoForm& form, TKvObject& dataSetObject, int error
 
 // The data source of the table or query with that (qualified) name; nullptr otherwise.
 TDataSource* GetDataSourceFromName(const TKivoForm& form, const QString& objectName);
+
+// Step 4 of the binding pass: every object of the form's tree, parent before children, is
+// handed to the binder registered for its kind (data-aware controls, charts, reports
+// register theirs where they are built). One binder per kind; a later one replaces it.
+using TObjectBinder = std::function<void(TKivoForm& form, TKvObject& object)>;
+void RegisterObjectBinder(TObjectType kind, TObjectBinder binder);
 
 // The binding pass the form runs at the end of loading.
 void BindFormDataObjects(TKivoForm& form);
