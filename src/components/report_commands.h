@@ -5,20 +5,11 @@
 
 #include <QString>
 
+#include "reporting/report_output.h"
+
 class QWidget;
 
 namespace ovaro {
-
-// Report outputs as the print-report command numbers them.
-enum TReportOutput : int {
-  roPDF = 0,
-  roPrint = 1,
-  roRichText = 2,
-  roExcel = 3,
-  roText = 4,
-  roWMF = 5,
-  roCSV = 6,
-};
 
 class TReportCommands {
  public:
