@@ -54,6 +54,27 @@ bool ParseColorLine(const QString& line, QColor* out) {
   return out->isValid();
 }
 
+// "<word> <value>" or "<word> cancel" for the dialogs answered by a text: true with
+// *out set (nullopt for cancel) when line starts with word.
+bool ParseAnswerLine(const QString& line, const char* word, std::optional<QString>* out) {
+  const QString prefix = QLatin1String(word) + QLatin1Char(' ');
+  if (!line.startsWith(prefix, Qt::CaseInsensitive)) return false;
+  const QString value = line.mid(prefix.size()).trimmed();
+  if (value.compare(QLatin1String("cancel"), Qt::CaseInsensitive) == 0) *out = std::nullopt;
+  else *out = value;
+  return true;
+}
+
+QString AnswerText(const std::optional<QString>& answer) {
+  return answer ? Escape(*answer) : QStringLiteral("cancel");
+}
+
+// The file name part of path has an extension (a leading dot alone is a hidden file).
+bool HasExtension(const QString& path) {
+  const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+  return name.lastIndexOf(QLatin1Char('.')) > 0;
+}
+
 }  // namespace
 
 UiServices& Ui() {
@@ -99,6 +120,25 @@ bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& lo
     QColor color;
     if (ParseColorLine(line, &color)) {
       colors_.push_back(color);
+      continue;
+    }
+    std::optional<QString> answer;
+    if (ParseAnswerLine(line, "file", &answer)) {
+      files_.push_back(answer);
+      continue;
+    }
+    if (ParseAnswerLine(line, "print", &answer)) {
+      prints_.push_back(answer);
+      continue;
+    }
+    if (ParseAnswerLine(line, "font", &answer)) {
+      std::optional<QFont> font;
+      if (answer) {
+        QFont f;
+        if (!f.fromString(*answer)) continue;  // a line Qt cannot read is skipped
+        font = f;
+      }
+      fonts_.push_back(font);
       continue;
     }
     const int b = ButtonFromName(line);
@@ -159,6 +199,100 @@ void ScriptedUiServices::Clear() {
   loginRequests_.clear();
   loginAnswers_.clear();
   nextLogin_ = 0;
+  fileRequests_.clear();
+  files_.clear();
+  nextFile_ = 0;
+  fontRequests_.clear();
+  fonts_.clear();
+  nextFont_ = 0;
+  printRequests_.clear();
+  prints_.clear();
+  nextPrint_ = 0;
+  shellRequests_.clear();
+}
+
+bool ScriptedUiServices::FileDialog(TFileDialogRequest* request) {
+  if (!request) return false;
+  std::lock_guard lock(mutex_);
+  fileRequests_.push_back(*request);
+  std::optional<QString> answer = NextScripted(files_, nextFile_, std::optional<QString>());
+  if (answer && !request->defaultExt.isEmpty() && !HasExtension(*answer))
+    *answer += QLatin1Char('.') + request->defaultExt;
+  QString initial = request->fileName;
+  if (!request->initialDir.isEmpty() && !initial.startsWith(QLatin1Char('/')))
+    initial = request->initialDir + QLatin1Char('/') + initial;
+  AppendLog(logPath_, QStringLiteral("file\t") + Escape(request->title) + '\t' + Escape(initial) + '\t' +
+                          (request->save ? QStringLiteral("1") : QStringLiteral("0")) + '\t' + AnswerText(answer));
+  if (!answer) return false;
+  request->fileName = *answer;
+  return true;
+}
+
+void ScriptedUiServices::QueueFile(std::optional<QString> path) {
+  std::lock_guard lock(mutex_);
+  files_.push_back(std::move(path));
+}
+
+std::vector<TFileDialogRequest> ScriptedUiServices::FileRequests() const {
+  std::lock_guard lock(mutex_);
+  return fileRequests_;
+}
+
+bool ScriptedUiServices::SelectFont(QFont* inOut, const QString& title) {
+  std::lock_guard lock(mutex_);
+  const QFont initial = inOut ? *inOut : QFont();
+  fontRequests_.push_back(TFontRequest{initial, title});
+  const std::optional<QFont> answer = NextScripted(fonts_, nextFont_, std::optional<QFont>());
+  AppendLog(logPath_, QStringLiteral("font\t") + Escape(title) + '\t' + Escape(initial.toString()) +
+                          QStringLiteral("\t0\t") + (answer ? Escape(answer->toString()) : QStringLiteral("cancel")));
+  if (!answer || !inOut) return false;
+  *inOut = *answer;
+  return true;
+}
+
+void ScriptedUiServices::QueueFont(std::optional<QFont> font) {
+  std::lock_guard lock(mutex_);
+  fonts_.push_back(std::move(font));
+}
+
+std::vector<ScriptedUiServices::TFontRequest> ScriptedUiServices::FontRequests() const {
+  std::lock_guard lock(mutex_);
+  return fontRequests_;
+}
+
+bool ScriptedUiServices::PrintDialog(TPrintRequest* request, bool print) {
+  if (!request) return false;
+  std::lock_guard lock(mutex_);
+  printRequests_.push_back(TPrintDialogCall{*request, print});
+  const std::optional<QString> answer = NextScripted(prints_, nextPrint_, std::optional<QString>());
+  AppendLog(logPath_, QStringLiteral("print\t") + Escape(request->title) + '\t' + Escape(request->printerName) + '\t' +
+                          (print ? QStringLiteral("1") : QStringLiteral("0")) + '\t' + AnswerText(answer));
+  if (!answer) return false;
+  request->outputFileName = *answer;
+  return true;
+}
+
+void ScriptedUiServices::QueuePrint(std::optional<QString> pdfPath) {
+  std::lock_guard lock(mutex_);
+  prints_.push_back(std::move(pdfPath));
+}
+
+std::vector<ScriptedUiServices::TPrintDialogCall> ScriptedUiServices::PrintRequests() const {
+  std::lock_guard lock(mutex_);
+  return printRequests_;
+}
+
+bool ScriptedUiServices::ShellExecute(const TShellRequest& request) {
+  std::lock_guard lock(mutex_);
+  shellRequests_.push_back(request);
+  AppendLog(logPath_, QStringLiteral("shell\t") + Escape(request.verb) + '\t' + Escape(request.file) + '\t' +
+                          QString::number(request.showCommand) + '\t' + Escape(request.parameters));
+  return true;
+}
+
+std::vector<TShellRequest> ScriptedUiServices::ShellRequests() const {
+  std::lock_guard lock(mutex_);
+  return shellRequests_;
 }
 
 bool ScriptedUiServices::Login(QString* user, QString* password, const QString& title) {

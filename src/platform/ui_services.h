@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace ovaro {
@@ -131,11 +132,17 @@ class ScriptedUiServices : public UiServices {
   ScriptedUiServices() = default;
   // Loads answers from a script file: one answer a line ("ok", "cancel", "yes", "no",
   // "abort", "retry", "ignore" for message boxes; "color #RRGGBB" or "color cancel" for
-  // colour dialogs, which keep a queue of their own); blank lines and lines starting
-  // with '#' are skipped. Each request is appended to logPath (when not empty) as one
-  // line: icon<TAB>title<TAB>text<TAB>buttons<TAB>answer for a box, and
-  // color<TAB>title<TAB>#initial<TAB>0<TAB>#answer or cancel for a colour dialog, with
-  // tabs and newlines in texts written as \t and \n.
+  // colour dialogs; "file <path>" or "file cancel" for file dialogs; "font <the text of
+  // QFont::toString()>" or "font cancel" for font dialogs; "print <pdf path>" or "print
+  // cancel" for print and printer set-up dialogs; each kind of dialog keeps a queue of
+  // its own); blank lines and lines starting with '#' are skipped. Each request is
+  // appended to logPath (when not empty) as one line: icon<TAB>title<TAB>text<TAB>
+  // buttons<TAB>answer for a box, color<TAB>title<TAB>#initial<TAB>0<TAB>#answer or
+  // cancel for a colour dialog, file<TAB>title<TAB>initial path<TAB>0 open or 1 save
+  // <TAB>path or cancel, font<TAB>title<TAB>initial font<TAB>0<TAB>font or cancel,
+  // print<TAB>title<TAB>printer<TAB>1 print or 0 set-up<TAB>pdf path or cancel, and
+  // shell<TAB>verb<TAB>file<TAB>show command<TAB>parameters; tabs and newlines in texts
+  // are written as \t and \n.
   bool LoadScript(const QString& scriptPath, const QString& logPath);
 
   int MessageBox(const TMessageRequest& request) override;
@@ -163,6 +170,32 @@ class ScriptedUiServices : public UiServices {
   void QueueLogin(const TLoginAnswer& answer);
   std::vector<TLoginRequest> LoginRequests() const;
 
+  // File dialogs answer with the next queued path (the request's defaultExt appended
+  // to one without an extension); an empty optional, or none left, cancels.
+  bool FileDialog(TFileDialogRequest* request) override;
+  void QueueFile(std::optional<QString> path);
+  std::vector<TFileDialogRequest> FileRequests() const;
+  // Font dialogs: the next queued font, else cancelled. A request records the start.
+  struct TFontRequest {
+    QFont initial;
+    QString title;
+  };
+  bool SelectFont(QFont* inOut, const QString& title) override;
+  void QueueFont(std::optional<QFont> font);
+  std::vector<TFontRequest> FontRequests() const;
+  // Print and set-up dialogs: accepted with the next queued PDF path as outputFileName,
+  // else cancelled. A request records what came in and whether it was the print dialog.
+  struct TPrintDialogCall {
+    TPrintRequest request;
+    bool print = true;
+  };
+  bool PrintDialog(TPrintRequest* request, bool print) override;
+  void QueuePrint(std::optional<QString> pdfPath);
+  std::vector<TPrintDialogCall> PrintRequests() const;
+  // Shell requests are recorded and logged and start nothing; the answer is true.
+  bool ShellExecute(const TShellRequest& request) override;
+  std::vector<TShellRequest> ShellRequests() const;
+
   static QString IconName(TMsgIcon icon);
   static int ButtonFromName(const QString& name);  // mbNone when unknown
   static QString ButtonName(int button);
@@ -178,6 +211,16 @@ class ScriptedUiServices : public UiServices {
   std::vector<TColorRequest> colorRequests_;
   std::vector<QColor> colors_;
   size_t nextColor_ = 0;
+  std::vector<TFileDialogRequest> fileRequests_;
+  std::vector<std::optional<QString>> files_;
+  size_t nextFile_ = 0;
+  std::vector<TFontRequest> fontRequests_;
+  std::vector<std::optional<QFont>> fonts_;
+  size_t nextFont_ = 0;
+  std::vector<TPrintDialogCall> printRequests_;
+  std::vector<std::optional<QString>> prints_;
+  size_t nextPrint_ = 0;
+  std::vector<TShellRequest> shellRequests_;
   QString logPath_;
 };
 
