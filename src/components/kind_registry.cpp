@@ -7,7 +7,13 @@
 #include "components/containers.h"
 #include "components/edit.h"
 #include "components/date_time_picker.h"
+#include "components/db_check_box.h"
+#include "components/db_edits.h"
+#include "components/db_image.h"
+#include "components/db_lists.h"
+#include "components/db_lookup.h"
 #include "components/db_query.h"
+#include "components/db_rich_text.h"
 #include "components/db_table.h"
 #include "components/image_button.h"
 #include "components/image_ex.h"
@@ -59,6 +65,17 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvRichText>(otRichText);
   RegisterWidgetKind<TKvDBQuery>(otDBQuery);
   RegisterWidgetKind<TKvDBTable>(otDBTable);
+  RegisterWidgetKind<TKvDBText>(otDBText);
+  RegisterWidgetKind<TKvDBEdit>(otDBEdit);
+  RegisterWidgetKind<TKvDBMemo>(otDBMemo);
+  RegisterWidgetKind<TKvDBListBox>(otDBListBox);
+  RegisterWidgetKind<TKvDBComboBox>(otDBComboBox);
+  RegisterWidgetKind<TKvDBRadioGroup>(otDBRadioGroup);
+  RegisterWidgetKind<TKvDBCheckBox>(otDBCheckBox);
+  RegisterWidgetKind<TKvDBLookupListBox>(otDBLookupListBox);
+  RegisterWidgetKind<TKvDBLookupComboBox>(otDBLookupComboBox);
+  RegisterWidgetKind<TKvDBRichText>(otDBRichText);
+  RegisterWidgetKind<TKvDBImage>(otDBImage);
 }
 
 }  // namespace ovaro
