@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-image-formats-plugins qt6-qpa-plugins
   fonts-dejavu-core
   postgresql sqlite3
-  poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin
+  poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
 )
 
 missing=()
