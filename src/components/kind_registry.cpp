@@ -20,6 +20,8 @@
 #include "components/mask_edit.h"
 #include "components/memo.h"
 #include "components/radio_button.h"
+#include "components/rep_controls.h"
+#include "components/report_kinds.h"
 #include "components/rich_text.h"
 #include "components/list_box.h"
 #include "components/month_calendar.h"
@@ -76,6 +78,14 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvDBLookupComboBox>(otDBLookupComboBox);
   RegisterWidgetKind<TKvDBRichText>(otDBRichText);
   RegisterWidgetKind<TKvDBImage>(otDBImage);
+  RegisterWidgetKind<TKvReport>(otReport);
+  RegisterWidgetKind<TKvRepBand>(otRepBand);
+  RegisterWidgetKind<TKvRepBand>(otRepSubDetailBand);
+  for (TObjectType type : {otRepLabel, otRepDBText, otRepDBRichText, otRepDBImage, otRepExpr, otRepSysData,
+                           otRepMemo, otRepRichText, otRepShape})
+    RegisterWidgetKind<TKvRepControl>(type);
+  RegisterWidgetKind<TKvRepImage>(otRepImage);
+  RegisterWidgetKind<TKvRepImage>(otRepContainer);
 }
 
 }  // namespace ovaro

@@ -90,7 +90,8 @@ inline constexpr int kBrushStyleCount = 8;  // bsSolid .. bsDiagCross
 inline constexpr uint8_t kPenClear = 5;
 inline constexpr uint8_t kBrushClear = 1;
 
-// The frame of a band or control (12 bytes). Sides are drawn in the stored order.
+// The frame of a band or control: colour, four side flags, pen style, width (13 bytes).
+// Sides are drawn in the stored order.
 struct TRepFrame {
   TColor Color = clBlack;
   bool DrawBottom = false;
