@@ -16,6 +16,7 @@
 #include "data/field.h"
 #include "platform/process_state.h"
 #include "runtime/action_hooks.h"
+#include "runtime/binding_controls.h"
 #include "runtime/kivo_form.h"
 
 namespace ovaro {
@@ -322,6 +323,7 @@ void CloseRootDataSets(TKivoForm& form) {
 }
 
 void InstallDataBindingHooks() {
+  RegisterDataControlBinders();
   SetDoDBObjectsHook([](TKivoForm* form) {
     if (form) BindFormDataObjects(*form);
   });

@@ -307,6 +307,7 @@ bool WriteCommonProperty(TKvObject& object, TKvWidgetComponent& c, const QString
 }
 
 bool ReadControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& out) {
+  if (const std::optional<bool> db = ReadDBControlProperty(c, name, out)) return *db;
   if (Is(name, "[Font]")) {
     const TStyleSlots s = StyleSlots(c);
     if (!s.Font) return false;
@@ -424,6 +425,7 @@ bool ReadControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& o
 }
 
 void WriteControlProperty(TKvWidgetComponent& c, const QString& name, const TKvValue& v) {
+  if (WriteDBControlProperty(c, name, v)) return;
   if (Is(name, "[Font]") || Is(name, "[BackColor]")) {
     const TStyleSlots s = StyleSlots(c);
     if (Is(name, "[Font]") && s.Font) *s.Font = v.Font;

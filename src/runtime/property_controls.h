@@ -30,6 +30,11 @@ bool WriteCommonProperty(TKvObject& object, TKvWidgetComponent& c, const QString
 bool ReadControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& out);
 void WriteControlProperty(TKvWidgetComponent& c, const QString& name, const TKvValue& value);
 
+// The data-aware edits, lists, lookups, check box, rich text and image: nullopt (and
+// false for a write) when c is none of them, so the other kinds' code runs.
+std::optional<bool> ReadDBControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& out);
+bool WriteDBControlProperty(TKvWidgetComponent& c, const QString& name, const TKvValue& value);
+
 // The label's typed variables. other is the other operand of the arithmetic forms
 // (nullptr when the action gave none, and those forms then fail).
 bool ReadLabelVariable(TKvSimpleText& label, const QString& name, const TKvValue* other, TKvValue& out);

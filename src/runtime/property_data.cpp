@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "components/db_query.h"
+#include "components/db_rich_text.h"
 #include "components/db_table.h"
 #include "components/rich_text.h"
 #include "data/data_set.h"
@@ -53,6 +54,10 @@ QByteArray PictureRecordBytes(const TKvPicture& picture) {
 
 // The rich text of a rich component as RTF (plain documents converted).
 QByteArray RichTextBytes(TKvWidgetComponent* c) {
+  if (auto* db = dynamic_cast<TKvDBRichText*>(c)) {
+    const QByteArray bytes = db->RichText();
+    return bytes.isEmpty() || LooksLikeRtf(bytes) ? bytes : PlainTextToRtf(DecodePlainTextBytes(bytes));
+  }
   auto* rich = dynamic_cast<TKvRichText*>(c);
   if (!rich) return {};
   rich->RefreshSettings();
