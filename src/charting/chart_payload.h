@@ -20,3 +20,15 @@ bool WriteChartModel(TStream& stream, const TChartModel& chart);
 bool ReadChartModel(TStream& stream, TChartModel& chart);
 
 }  // namespace ovaro
+
+namespace ovaro {
+
+// The chart kind's stored settings: the whole chart. Widget-free, so the web control
+// reads the same payload.
+struct TDBChartSettings {
+  TChartModel Chart;
+  bool Write(TStream& stream) const { return WriteChartModel(stream, Chart); }
+  bool Read(TStream& stream) { return ReadChartModel(stream, Chart); }
+};
+
+}  // namespace ovaro

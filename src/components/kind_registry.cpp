@@ -12,6 +12,7 @@
 #include "components/db_image.h"
 #include "components/db_lists.h"
 #include "components/db_lookup.h"
+#include "components/db_chart.h"
 #include "components/db_query.h"
 #include "components/db_rich_text.h"
 #include "components/db_table.h"
@@ -67,6 +68,7 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvRichText>(otRichText);
   RegisterWidgetKind<TKvDBQuery>(otDBQuery);
   RegisterWidgetKind<TKvDBTable>(otDBTable);
+  RegisterWidgetKind<TKvDBChart>(otDBChart);
   RegisterWidgetKind<TKvDBText>(otDBText);
   RegisterWidgetKind<TKvDBEdit>(otDBEdit);
   RegisterWidgetKind<TKvDBMemo>(otDBMemo);
