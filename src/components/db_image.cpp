@@ -135,12 +135,16 @@ bool TKvDBImage::AssignImage(const QImage& image) {
 
 void TKvDBImage::LoadImageFromFile(const QString& fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  if (file.open(QIODevice::ReadOnly)) LoadImageFromData(file.readAll());
+}
+
+bool TKvDBImage::LoadImageFromData(const QByteArray& bytes) {
   TKvPicture picture;
-  if (!picture.LoadFromData(file.readAll()) || picture.IsEmpty()) return;
+  if (!picture.LoadFromData(bytes) || picture.IsEmpty()) return false;
   const QImage image = picture.Image();
-  if (image.isNull() || image.width() == 0 || image.height() == 0) return;
+  if (image.isNull() || image.width() == 0 || image.height() == 0) return false;
   if (AssignImage(image)) link_.UpdateRecord();
+  return true;
 }
 
 bool TKvDBImage::MenuItemEnabled(int tag) const {

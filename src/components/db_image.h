@@ -38,6 +38,8 @@ class TKvDBImage : public TKvDBControl<TDBImageSettings> {
   // Loads a picture file; a file that cannot be read or holds an empty picture is
   // ignored silently. The data set goes into edit mode and the field receives a bitmap.
   void LoadImageFromFile(const QString& fileName);
+  // The same for a picture file's bytes; false when they hold no picture.
+  bool LoadImageFromData(const QByteArray& bytes);
   // The picture drawn into a new bitmap of its size, the data set put into edit mode,
   // then stored. False when there is nothing to draw or the field cannot be changed.
   bool AssignImage(const QImage& image);

@@ -3,6 +3,7 @@
 #include "components/db_control.h"
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
+#include "runtime/load_save_db_controls.h"
 
 namespace ovaro {
 
@@ -19,6 +20,8 @@ void BindDataAwareControl(TKivoForm& form, TKvObject& object) {
 }  // namespace
 
 void RegisterDataControlBinders() {
+  // The same kinds take part in the file actions; they join both together.
+  RegisterDataControlFileRows();
   for (TObjectType kind : {otDBText, otDBEdit, otDBMemo, otDBListBox, otDBComboBox, otDBRadioGroup, otDBCheckBox,
                            otDBLookupListBox, otDBLookupComboBox, otDBRichText, otDBImage})
     RegisterObjectBinder(kind, &BindDataAwareControl);

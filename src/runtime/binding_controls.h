@@ -5,7 +5,8 @@
 
 namespace ovaro {
 
-// Registers the binders of the data-aware control kinds with the form's binding pass.
+// Registers the binders of the data-aware control kinds with the form's binding pass,
+// and their rows of the load and save actions.
 void RegisterDataControlBinders();
 
 }  // namespace ovaro

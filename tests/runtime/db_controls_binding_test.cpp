@@ -3,6 +3,7 @@
 // actions reach the fields through them. A picture of the form is saved for a look.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,8 +27,10 @@
 #include "runtime/action_hooks.h"
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
+#include "runtime/load_save_action.h"
 #include "runtime/object_factory.h"
 #include "runtime/property_controls.h"
+#include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -248,6 +251,61 @@ TEST_F(DBControlsBindingTest, PropertiesReachTheFieldsThroughTheControls) {
   ASSERT_TRUE(ReadControlProperty(*photo, "[Image]", out));
   EXPECT_EQ(out.Image.Image().size(), QSize(16, 9));
   EXPECT_TRUE(ui.requests().empty());
+}
+
+// The file actions: loading puts the control's data set into edit mode and the field
+// takes the file's content; saving writes what the control shows.
+TEST_F(DBControlsBindingTest, FileActionsLoadAndSaveThroughTheControls) {
+  test::ScopedScriptedUi ui;
+  DesignAndLoad();
+  auto run = [this](TCommandType command, const char* object, const char* property, const QString& file) {
+    auto a = test::MakeAction(command, QString::fromLatin1(object), QStringLiteral("[Constant String]"),
+                              QString::fromLatin1(property), file);
+    DoLoadSaveFileAction(*form_, *a);
+  };
+  auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  auto read = [](const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+  };
+
+  const QString notes = dir_.filePath("notes.txt");
+  write(notes, "alpha\nbeta\n");
+  run(ctLoadFromFile, "Notes", "[Text]", notes);
+  EXPECT_EQ(People()->State(), dsEdit);
+  People()->Post();
+  EXPECT_EQ(Stored("notes", 1).toString(), "alpha\r\nbeta");
+  const QString savedNotes = dir_.filePath("saved");
+  run(ctSaveToFile, "Notes", "[Text]", savedNotes);
+  EXPECT_EQ(read(savedNotes + ".txt"), QByteArray("alpha\nbeta\n"));
+
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(QColor(250, 200, 0));
+  const QString png = dir_.filePath("sun.png");
+  ASSERT_TRUE(picture.save(png, "PNG"));
+  run(ctLoadFromFile, "Photo", "[Image]", png);
+  People()->Post();
+  EXPECT_TRUE(Stored("photo", 1).toByteArray().startsWith("BM"));
+  const QString savedPhoto = dir_.filePath("photo");
+  run(ctSaveToFile, "Photo", "[Image]", savedPhoto);
+  EXPECT_TRUE(read(savedPhoto + ".bmp").startsWith("BM"));
+
+  const QString values = dir_.filePath("values.txt");
+  write(values, "X\nO\n");
+  run(ctLoadFromFile, "Status", "[Values]", values);
+  auto* status = Control<TKvDBRadioGroup>("Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->Settings.Values, QStringList({"X", "O"}));
+  EXPECT_EQ(status->ItemIndex(), 1);
+
+  run(ctLoadFromFile, "Notes", "[Text]", dir_.filePath("missing.txt"));
+  EXPECT_EQ(ui.requests().size(), 1u) << "an unreadable file is reported once";
+  EXPECT_EQ(People()->State(), dsBrowse);
 }
 
 }  // namespace
