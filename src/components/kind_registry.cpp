@@ -12,6 +12,8 @@
 #include "components/db_image.h"
 #include "components/db_lists.h"
 #include "components/db_lookup.h"
+#include "components/db_grid.h"
+#include "components/db_navigator.h"
 #include "components/db_chart.h"
 #include "components/db_query.h"
 #include "components/db_rich_text.h"
@@ -80,6 +82,8 @@ void RegisterComponentKinds() {
   RegisterWidgetKind<TKvDBLookupComboBox>(otDBLookupComboBox);
   RegisterWidgetKind<TKvDBRichText>(otDBRichText);
   RegisterWidgetKind<TKvDBImage>(otDBImage);
+  RegisterWidgetKind<TKvDBNavigator>(otDBNavigator);
+  RegisterWidgetKind<TKvDBGrid>(otDBGrid);
   RegisterWidgetKind<TKvReport>(otReport);
   RegisterWidgetKind<TKvRepBand>(otRepBand);
   RegisterWidgetKind<TKvRepBand>(otRepSubDetailBand);
