@@ -17,6 +17,7 @@
 #include "components/image_ex.h"
 #include "components/kind_registry.h"
 #include "components/list_box.h"
+#include "components/report_commands.h"
 #include "components/rich_text.h"
 #include "components/simple_text.h"
 #include "data/data_set.h"
@@ -329,6 +330,51 @@ TEST_F(LoadSaveActionTest, AFileThatCannotBeReadOrWrittenIsReportedOnce) {
   EXPECT_EQ(boxes[0].title, "Error");
   EXPECT_TRUE(boxes[0].text.startsWith('"' + dir_.filePath("none.txt") + "\", ")) << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[1].text.contains("no-such-folder/x.txt"));
+}
+
+// The report's side of an export is the report's own; here a report that records what it
+// was asked shows which output and file name each export name chooses.
+class TRecordingReport : public TKvComponent, public TReportCommands {
+ public:
+  bool SaveToStream(TStream*) override { return true; }
+  bool LoadFromStream(TStream*) override { return true; }
+  void PreviewReport(QWidget*) override {}
+  bool PrintReport(QWidget*) override { return false; }
+  bool ExportReport(TReportOutput output, const QString& fileName) override {
+    exports.push_back({output, fileName});
+    return true;
+  }
+  void PrinterSetup(QWidget*) override {}
+  std::vector<std::pair<TReportOutput, QString>> exports;
+};
+
+TEST_F(LoadSaveActionTest, ReportsExportByTheNamedFilter) {
+  auto object = test::MakeObject(otReport, "Report1");
+  auto* report = new TRecordingReport;
+  object->ObjectControl.reset(report);
+  form_->PanelObject->Objects.push_back(std::move(object));
+  ASSERT_NE(form_->GetKvObjectFromName("Report1"), nullptr);
+  struct Case {
+    const char* property;
+    const char* name;
+    TReportOutput output;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"[ExportPDF]", "/out/a", roPDF, "/out/a.pdf"},
+      {"[ExportRichText]", "/out/b", roRichText, "/out/b.rtf"},
+      {"[ExportExcel]", "/out/c", roExcel, "/out/c.xls"},
+      {"[ExportText]", "/out/d", roText, "/out/d.txt"},
+      {"[ExportText]", "/out/e.log", roText, "/out/e.log"},
+  };
+  for (const Case& c : cases) Save("Report1", c.property, QString::fromLatin1(c.name));
+  Save("Report1", "[ExportCSV]", "/out/f");
+  Load("Report1", "[ExportPDF]", "/out/g.pdf");
+  ASSERT_EQ(report->exports.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(report->exports[i].first, cases[i].output) << cases[i].property;
+    EXPECT_EQ(report->exports[i].second, cases[i].written) << cases[i].property;
+  }
 }
 
 // A kind that arrives later adds its row; the newest row for a kind and name wins.
