@@ -17,6 +17,7 @@
 #include "platform/process_state.h"
 #include "runtime/action_hooks.h"
 #include "runtime/binding_controls.h"
+#include "runtime/binding_reports.h"
 #include "runtime/binding_grid.h"
 #include "runtime/kivo_form.h"
 
@@ -324,6 +325,7 @@ void CloseRootDataSets(TKivoForm& form) {
 }
 
 void InstallDataBindingHooks() {
+  RegisterReportBinders();
   RegisterDataControlBinders();
   RegisterGridBinders();
   SetDoDBObjectsHook([](TKivoForm* form) {

@@ -317,6 +317,43 @@ TEST_F(ReportEngineTest, SubDetailRowsFollowTheirMaster) {
   }
 }
 
+TEST_F(ReportEngineTest, ASubDetailFollowsTheSubDetailNamedItsMaster) {
+  TReportModel m = CustomerReport();
+  TRepBandModel orders;
+  orders.Kind = otRepSubDetailBand;
+  orders.Height = 18;
+  orders.Settings.SubDetail = true;
+  orders.DataSet = Orders();
+  TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
+  item.Settings.DataField = QStringLiteral("item");
+  item.DataSet = orders.DataSet;
+  orders.Items.push_back(item);
+  m.Bands.push_back(orders);
+  const int ordersIndex = static_cast<int>(m.Bands.size()) - 1;
+
+  // The same order again through a second data set that follows the orders.
+  auto again = std::make_unique<TDataSet>();
+  again->SetDatabaseConnectionName(connection_);
+  again->SetCommandText(QStringLiteral("SELECT id AS oid, upper(item) AS loud FROM orders ORDER BY id"));
+  again->SetMasterSource(orders_.get());
+  again->SetMasterFields(QStringLiteral("oid=id"));
+  ASSERT_TRUE(again->Open()) << again->LastError().toStdString();
+  TRepBandModel echo = orders;
+  echo.DataSet = again.get();
+  echo.Master = ordersIndex;
+  echo.Items[0].Settings.DataField = QStringLiteral("loud");
+  echo.Items[0].DataSet = again.get();
+  m.Bands.push_back(echo);
+
+  const auto doc = RunReport(m);
+  QStringList sequence;
+  for (const TReportPage& page : doc->Pages)
+    for (const TReportTextItem& t : page.texts)
+      if (t.bandType == rbSubDetail) sequence << t.text;
+  EXPECT_EQ(sequence, (QStringList{"apples", "APPLES", "pears", "PEARS", "plums", "PLUMS", "figs", "FIGS", "dates",
+                                   "DATES"}));
+}
+
 TEST_F(ReportEngineTest, ForcedNewPageStartsTheBandOnAFreshPage) {
   TReportModel plain = CustomerReport();
   const int plainPages = RunReport(plain)->PageCount();
