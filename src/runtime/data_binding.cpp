@@ -18,6 +18,7 @@
 #include "runtime/action_hooks.h"
 #include "runtime/binding_controls.h"
 #include "runtime/binding_reports.h"
+#include "runtime/binding_charts.h"
 #include "runtime/binding_grid.h"
 #include "runtime/kivo_form.h"
 
@@ -328,6 +329,7 @@ void InstallDataBindingHooks() {
   RegisterReportBinders();
   RegisterDataControlBinders();
   RegisterGridBinders();
+  RegisterChartBinders();
   SetDoDBObjectsHook([](TKivoForm* form) {
     if (form) BindFormDataObjects(*form);
   });

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "components/db_chart.h"
 #include "components/kv_component.h"
 #include "components/simple_text.h"
 #include "model/records.h"
 #include "platform/process_state.h"
 #include "platform/ui_services.h"
 #include "runtime/kivo_form.h"
+#include "runtime/property_chart.h"
 #include "runtime/property_controls.h"
 #include "runtime/property_registry.h"
 
@@ -163,6 +165,8 @@ std::optional<TKvValue> ReadKvObjectProperty(TKvObject& object, const QString& p
   } else if (auto* label = dynamic_cast<TKvSimpleText*>(c);
              label && propertyName.startsWith(QLatin1String("[Variable"))) {
     ok = ReadLabelVariable(*label, propertyName, other, out);
+  } else if (auto* chart = dynamic_cast<TKvDBChart*>(c)) {
+    ok = ReadChartProperty(*chart, propertyName, out);
   } else {
     ok = ReadControlProperty(*c, propertyName, out);
   }
@@ -217,6 +221,8 @@ void SetPropertyValue(TKvObject& object, const QString& propertyName, const TKvV
     WriteCommonProperty(object, *c, propertyName, value);
   else if (IsDataSetKind(object.ObjectType))
     WriteDataSetProperty(object, propertyName, value);
+  else if (auto* chart = dynamic_cast<TKvDBChart*>(c))
+    WriteChartProperty(*chart, propertyName, value);
   else
     WriteControlProperty(*c, propertyName, value);
 }
