@@ -84,6 +84,7 @@ bool TDataSet::Open() {
   if (Active()) return true;
   if (tableName_.trimmed().isEmpty() && commandText_.trimmed().isEmpty())
     throw EDatabaseError(QStringLiteral("The data set has no table name and no SQL statement."));
+  if (BeforeOpen) BeforeOpen(*this);
   try {
     FetchRows();
     state_ = dsBrowse;  // sorting and filtering read the fields, which need an open set

@@ -156,6 +156,9 @@ class TDataSet : public QObject {
   // becomes current, after posting, and when a row is read without moving); it sets the
   // calculated fields with SetValue and must not move the cursor.
   std::function<void(TDataSet&)> OnCalcFields;
+  // Runs at the start of every Open of a closed data set, before any row is read, so the
+  // owner can put back the lookup and calculated fields it defines.
+  std::function<void(TDataSet&)> BeforeOpen;
 
   // --- Sorting, filtering, searching --------------------------------------------------
   // "a;b" (each optionally followed by " DESC"): a stable sort of the fetched rows, NULLs

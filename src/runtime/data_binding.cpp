@@ -17,15 +17,17 @@
 #include "platform/process_state.h"
 #include "runtime/action_hooks.h"
 #include "runtime/binding_controls.h"
-#include "runtime/binding_reports.h"
 #include "runtime/binding_charts.h"
 #include "runtime/binding_grid.h"
+#include "runtime/binding_reports.h"
 #include "runtime/kivo_form.h"
 
 namespace ovaro {
 namespace {
 
 const char* const kAttachedProperty = "ovaroFormAttached";
+
+void RestoreFieldDefinitions(TKivoForm& form, TDataSet& dataSet);
 
 // What table and query share that the binding needs, read off whichever the object is.
 struct TDataSetParts {
@@ -170,6 +172,9 @@ void AttachDataSetComponent(TKivoForm& form, TKvObject& object) {
   parts.dataSet->OnCalcFields = [guard](TDataSet& dataSet) {
     if (guard) CalculateDataSetFields(*guard, dataSet);
   };
+  parts.dataSet->BeforeOpen = [guard](TDataSet& dataSet) {
+    if (guard) RestoreFieldDefinitions(*guard, dataSet);
+  };
   QObject::connect(parts.dataSet, &TDataSet::afterScroll, parts.dataSet, [guard, record] {
     if (guard && ActionsMayRun(*guard)) guard->RunActions(record->OnMouseUpActions);
   });
@@ -206,6 +211,48 @@ void DBDataSetFieldGetText(TKivoForm& form, TField& sender, QString& text, bool 
   }
 }
 
+namespace {
+
+const char* const kLearningProperty = "ovaroLearningFields";
+
+// Adds the field of every lookup and calculated definition whose name the data set does
+// not know yet. A name already taken (a column, or an earlier definition) is skipped, so
+// the others still come. The data set must be closed.
+void ApplyFieldDefinitions(TKivoForm& form, const TDataSetParts& parts) {
+  auto add = [&parts](const QString& name, const std::function<TField*()>& make, int size) {
+    if (parts.dataSet->FindField(name)) return;
+    try {
+      if (TField* field = make()) field->SetDisplayWidth(size);
+    } catch (const std::exception&) {
+    }
+  };
+  for (const TTableField& def : *parts.lookups) {
+    add(def.FieldName, [&] {
+      TDataSet* lookup = DataSetOfObject(form.GetKvObjectFromName(def.LookupDataSet));
+      return parts.dataSet->AddLookupField(def.FieldName, def.FieldType, def.FieldSize, def.KeyFields, lookup,
+                                           def.LookupKeyFields, def.LookupResultField);
+    }, def.FieldSize);
+  }
+  for (const TTableCalField& def : *parts.calFields)
+    add(def.FieldName, [&] { return parts.dataSet->AddCalculatedField(def.FieldName, def.FieldType, def.FieldSize); },
+        def.FieldSize);
+}
+
+// The open hook of every attached data set: the binding pass may have found the data set
+// unable to open (its connection not yet open, say), and a later open, by an action or
+// a property, must still bring the lookup and calculated fields.
+void RestoreFieldDefinitions(TKivoForm& form, TDataSet& dataSet) {
+  if (dataSet.property(kLearningProperty).toBool()) return;
+  for (TKvObject* object : RootDataSets(form)) {
+    const TDataSetParts parts = PartsOf(object);
+    if (parts.dataSet != &dataSet) continue;
+    ApplyFieldDefinitions(form, parts);
+    return;
+  }
+}
+
+}  // namespace
+
 bool SetDataSetLookupFields(TKivoForm& form, TKvObject& dataSetObject, int errorMessage) {
   const TDataSetParts parts = PartsOf(&dataSetObject);
   if (!parts) return false;
@@ -213,27 +260,19 @@ bool SetDataSetLookupFields(TKivoForm& form, TKvObject& dataSetObject, int error
   parts.dataSet->Close();
   parts.dataSet->ClearFieldDefinitions();
   if (parts.lookups->empty() && parts.calFields->empty()) return true;
-  // Opening once lets the data set learn its own fields, which it keeps when reopened.
-  if (!SetActive(form, parts, true, errorMessage)) return false;
+  // Opening once, without the definitions, lets the data set learn its own fields, which
+  // it keeps when reopened, so a definition named like a column is known to be taken.
+  {
+    struct TLearning {
+      TDataSet* dataSet;
+      explicit TLearning(TDataSet* d) : dataSet(d) { dataSet->setProperty(kLearningProperty, true); }
+      ~TLearning() { dataSet->setProperty(kLearningProperty, false); }
+    } learning(parts.dataSet);
+    if (!SetActive(form, parts, true, errorMessage)) return false;
+  }
   SetActive(form, parts, false, 0);
   parts.dataSet->Close();
-  // A definition whose name is already taken (a column, or an earlier definition) is
-  // skipped, so the others still come.
-  auto add = [](const std::function<TField*()>& make, int size) {
-    try {
-      if (TField* field = make()) field->SetDisplayWidth(size);
-    } catch (const std::exception&) {
-    }
-  };
-  for (const TTableField& def : *parts.lookups) {
-    TDataSet* lookup = DataSetOfObject(form.GetKvObjectFromName(def.LookupDataSet));
-    add([&] {
-      return parts.dataSet->AddLookupField(def.FieldName, def.FieldType, def.FieldSize, def.KeyFields, lookup,
-                                           def.LookupKeyFields, def.LookupResultField);
-    }, def.FieldSize);
-  }
-  for (const TTableCalField& def : *parts.calFields)
-    add([&] { return parts.dataSet->AddCalculatedField(def.FieldName, def.FieldType, def.FieldSize); }, def.FieldSize);
+  ApplyFieldDefinitions(form, parts);
   return true;
 }
 
@@ -327,9 +366,9 @@ void CloseRootDataSets(TKivoForm& form) {
 
 void InstallDataBindingHooks() {
   RegisterReportBinders();
-  RegisterDataControlBinders();
   RegisterGridBinders();
   RegisterChartBinders();
+  RegisterDataControlBinders();
   SetDoDBObjectsHook([](TKivoForm* form) {
     if (form) BindFormDataObjects(*form);
   });

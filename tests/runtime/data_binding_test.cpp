@@ -94,7 +94,7 @@ class DataBindingTest : public ::testing::Test {
 
   // Designs the form, stores it and loads the stored bytes into form_. Products and
   // Inner are stored open; Orders is stored closed.
-  void DesignAndLoad() {
+  void DesignAndLoad(bool closeConnectionBeforeLoad = false) {
     QByteArray bytes;
     {
       TKivoForm design;
@@ -159,6 +159,7 @@ class DataBindingTest : public ::testing::Test {
       EXPECT_TRUE(design.SaveToStream(&out));
       bytes = out.Data();
     }
+    if (closeConnectionBeforeLoad) connection_->DoClose();
     form_ = std::make_unique<TKivoForm>();
     form_->FadeStepDelayMs = 0;
     TMemoryStream in(bytes);
@@ -327,6 +328,61 @@ TEST_F(DataBindingTest, InsertRunsItsActionsAtRunTimeOnly) {
     EXPECT_FALSE(ran_.contains("inserted"));
     EXPECT_FALSE(ran_.contains("scrolled"));
     EXPECT_FALSE(ran_.contains("calculated"));
+  }
+}
+
+// The binding pass defines lookup and calculated fields while opening; a data set it
+// could not open (its connection closed at load) or one closed and opened again later
+// must still have them.
+TEST_F(DataBindingTest, DefinitionsComeBackAtEveryOpen) {
+  for (const bool connectedAtLoad : {true, false}) {
+    SCOPED_TRACE(connectedAtLoad ? "connected at load" : "connection opened later");
+    {
+      test::ScopedScriptedUi ui;  // the closed connection's messages
+      DesignAndLoad(!connectedAtLoad);
+    }
+    TDataSet* products = Data("Products");
+    TDataSet* orders = Data("Orders");
+    ASSERT_TRUE(products && orders);
+    EXPECT_EQ(products->Active(), connectedAtLoad);
+    if (!connectedAtLoad) {
+      ASSERT_TRUE(connection_->DoOpen(1));
+    }
+    auto* table = dynamic_cast<TKvDBTable*>(Object("Products")->ObjectControl.get());
+    auto* query = dynamic_cast<TKvDBQuery*>(Object("Orders")->ObjectControl.get());
+    const auto finder = [this](const QString& n) { return form_->GetKvObjectFromName(n); };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      table->DoActive(false, 0);
+      ASSERT_FALSE(products->Active());
+      ASSERT_TRUE(table->DoActive(true, 1));
+      ASSERT_TRUE(products->Locate("id", 4));
+      const TField* net = products->FindField("Net");
+      ASSERT_NE(net, nullptr);
+      EXPECT_EQ(net->FieldKind(), fkCalculated);
+      EXPECT_DOUBLE_EQ(net->AsFloat(), 2 * (4 * 1.5) - 4 * 0.25);
+      EXPECT_DOUBLE_EQ(products->FieldByName("Cur")->Value().toDouble(), 1.2346);
+      products->Refresh();
+      EXPECT_DOUBLE_EQ(products->FieldByName("Net")->AsFloat(), 2 * (4 * 1.5) - 4 * 0.25);
+
+      query->DoActive(finder, false, 0);
+      ASSERT_TRUE(query->DoActive(finder, true, 1));
+      orders->First();
+      ASSERT_NE(orders->FindField("ProductName"), nullptr);
+      EXPECT_EQ(orders->FieldByName("ProductName")->AsString(), "Smithson");
+    }
+    // Each definition once, whatever the number of opens.
+    int nets = 0;
+    for (const TField* f : products->Fields()) nets += f->FieldName() == "Net";
+    EXPECT_EQ(nets, 1);
+    // The panel's table still gets none, however often it opens.
+    auto* inner = dynamic_cast<TKvDBTable*>(Object("Panel1.Inner") ? Object("Panel1.Inner")->ObjectControl.get()
+                                                                    : Object("Inner")->ObjectControl.get());
+    ASSERT_TRUE(inner->DoActive(true, 1));
+    inner->DoActive(false, 0);
+    ASSERT_TRUE(inner->DoActive(true, 1));
+    EXPECT_EQ(DataSetOfObject(inner->KvObject)->FindField("Net"), nullptr);
+    form_.reset();
   }
 }
 
