@@ -5,6 +5,7 @@
 
 #include "components/db_check_box.h"
 #include "components/db_edits.h"
+#include "components/db_grid.h"
 #include "components/db_image.h"
 #include "components/db_lists.h"
 #include "components/db_lookup.h"
@@ -153,6 +154,15 @@ std::optional<QByteArray> RichBytes(TKvWidgetComponent* c) {
 }  // namespace
 
 std::optional<bool> ReadDBControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& out) {
+  if (auto* g = dynamic_cast<TKvDBGrid*>(&c)) {
+    // The colour of the title row and the indicator column.
+    if (Is(name, "[FixedColor]")) {
+      g->RefreshSettings();
+      out = TKvValue::OfColor(g->Settings.FixedColor);
+      return true;
+    }
+    return ReadCommon(*g, name, out);
+  }
   if (auto* e = dynamic_cast<TKvDBEdit*>(&c)) {
     if (Is(name, "[Text]")) {
       out = TKvValue::OfString(e->Edit()->text());
@@ -197,6 +207,11 @@ std::optional<bool> ReadDBControlProperty(TKvWidgetComponent& c, const QString& 
 }
 
 bool WriteDBControlProperty(TKvWidgetComponent& c, const QString& name, const TKvValue& v) {
+  if (auto* g = dynamic_cast<TKvDBGrid*>(&c)) {
+    if (Is(name, "[FixedColor]")) ChangeSettings(*g, [&](auto& s) { s.FixedColor = v.Integer; });
+    else WriteCommon(*g, name, v);
+    return true;
+  }
   if (auto* e = dynamic_cast<TKvDBEdit*>(&c)) {
     if (Is(name, "[Text]")) {
       // As typed: the data set goes into edit mode, the field takes the text.

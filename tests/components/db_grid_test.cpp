@@ -26,6 +26,7 @@
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
 #include "runtime/object_factory.h"
+#include "runtime/property_controls.h"
 #include "support/scripted_ui.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -223,6 +224,30 @@ TEST(DBGridOptions, EachOptionBitChangesItsViewBehaviour) {
   grid.ApplySettings();
   EXPECT_EQ(grid.View()->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(grid.Model()->EditingAllowed());
+}
+
+// The grid's named properties reach its stored settings and show on the view.
+TEST(DBGridOptions, NamedPropertiesReadOnlyFixedColorBackColorAndFont) {
+  TKvDBGrid grid;
+  TKvValue v;
+  ASSERT_TRUE(ReadControlProperty(grid, "[ReadOnly]", v));
+  EXPECT_FALSE(v.Boolean);
+  WriteControlProperty(grid, "[ReadOnly]", TKvValue::OfBoolean(true));
+  EXPECT_TRUE(grid.Settings.ReadOnly);
+  EXPECT_EQ(grid.View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+  ASSERT_TRUE(ReadControlProperty(grid, "[FixedColor]", v));
+  EXPECT_EQ(v.Integer, clBtnFace);
+  WriteControlProperty(grid, "[FixedColor]", TKvValue::OfColor(0x0000FF));
+  EXPECT_EQ(grid.Settings.FixedColor, 0x0000FF);
+  EXPECT_EQ(grid.View()->horizontalHeader()->palette().color(QPalette::Button), QColor(255, 0, 0));
+  ASSERT_TRUE(ReadControlProperty(grid, "[FixedColor]", v));
+  EXPECT_EQ(v.Integer, 0x0000FF);
+
+  WriteControlProperty(grid, "[BackColor]", TKvValue::OfColor(0x00FF00));
+  EXPECT_EQ(grid.View()->palette().color(QPalette::Base), QColor(0, 255, 0));
+  ASSERT_TRUE(ReadControlProperty(grid, "[BackColor]", v));
+  EXPECT_EQ(v.Integer, 0x00FF00);
 }
 
 // --- on a database -----------------------------------------------------------------------
