@@ -377,3 +377,70 @@ TEST(ReportKinds, TheModelFollowsTheTree) {
 
 }  // namespace
 }  // namespace ovaro
+
+namespace ovaro {
+namespace {
+
+// How a widget looks when painted offscreen.
+QImage Rendered(QWidget* w) {
+  QImage image(w->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  w->render(&image);
+  return image;
+}
+
+int CountDark(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 128;
+  return n;
+}
+
+int CountPixels(const QImage& image, QRgb rgb) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == rgb;
+  return n;
+}
+
+TEST(ReportKindsLook, BandsAndControlsShowWhatTheyPrint) {
+  test::ScopedMode mode(test::ScopedMode::Desktop);
+  TKvRepBand band(otRepBand);
+  band.Settings.Color = clLime;
+  band.ApplySettings();
+  band.Widget()->resize(200, 30);
+  const QImage bandLook = Rendered(band.Widget());
+  EXPECT_EQ(CountPixels(bandLook, qRgb(0, 255, 0)), 200 * 30);
+
+  TKvRepControl label(otRepLabel);
+  label.Settings.Caption = QStringLiteral("WWWW");
+  label.Settings.Font.Color = clBlack;
+  label.ApplySettings();
+  label.Widget()->resize(97, 17);
+  const QImage withText = Rendered(label.Widget());
+  EXPECT_GT(CountDark(withText), 10);
+  label.Settings.Caption.clear();
+  label.ApplySettings();
+  EXPECT_EQ(CountDark(Rendered(label.Widget())), 0);
+
+  // A shape draws its outline with its pen; a frame draws the sides asked for.
+  TKvRepControl shape(otRepShape);
+  shape.Settings.PenColor = clRed;
+  shape.Settings.BrushStyle = kBrushClear;
+  shape.Settings.Shape = qrsHorLine;
+  shape.ApplySettings();
+  shape.Widget()->resize(50, 11);
+  const QImage line = Rendered(shape.Widget());
+  EXPECT_EQ(line.pixel(25, 5), qRgb(255, 0, 0));
+  EXPECT_NE(line.pixel(25, 0), qRgb(255, 0, 0));
+}
+
+TEST(ReportKindsLook, ANewReportIsAPageAtItsZoom) {
+  TKvReport report;
+  EXPECT_NEAR(report.Widget()->width(), 210 * 96 / 25.4, 1);
+  EXPECT_NEAR(report.Widget()->height(), 297 * 96 / 25.4, 1);
+  EXPECT_EQ(ReportsUnderConstruction(), 0);
+}
+
+}  // namespace
+}  // namespace ovaro
