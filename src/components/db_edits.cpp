@@ -174,9 +174,10 @@ TKvDBMemo::TKvDBMemo(TObjectType type) : TKvDBControl(type, kDBMemoCodes) {
   memo_ = new TDBMemoWidget();
   memo_->Component = this;
   memo_->ClickTarget = this;
+  // Filters run last installed first: asking for the text must come before editing it.
+  new TDataLinkKeys(&link_, memo_, true);
   new TMemoLoadKeys(this, memo_);
   new TMemoLoadKeys(this, memo_->viewport());
-  new TDataLinkKeys(&link_, memo_, true);
   QObject::connect(memo_, &QPlainTextEdit::textChanged, memo_, [this] {
     if (applying_) return;
     link_.Modified();

@@ -767,6 +767,36 @@ TEST_F(DBControlsData, RichTextKeepsFieldBytesAndLoadsFiles) {
   EXPECT_EQ(menu->actions()[0]->data().toInt(), 1);
 }
 
+TEST_F(DBControlsData, MemoWithoutAutoDisplayWaitsToBeAsked) {
+  TKvDBMemo memo;
+  memo.Settings.AutoDisplay = false;
+  Bind(memo, "notes");
+  EXPECT_EQ(memo.Memo()->toPlainText(), "(notes)");
+  SendKey(memo.Memo(), Qt::Key_Return, "\r");
+  EXPECT_EQ(memo.Memo()->toPlainText(), "line one");
+  EXPECT_EQ(people_->State(), dsBrowse) << "asking to see the text changes nothing";
+  people_->Next();
+  EXPECT_EQ(memo.Memo()->toPlainText(), "(notes)") << "each record waits again";
+}
+
+// The control's own menu opens on a context-menu request unless the form gave the
+// widget a stored popup menu with items.
+TEST_F(DBControlsData, StoredPopupMenuReplacesTheOwnMenu) {
+  TKvDBImage image;
+  Bind(image, "photo");
+  image.Widget()->resize(100, 100);
+  image.Widget()->show();
+  emit image.Widget()->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(image.PopMenu()->isVisible());
+  image.PopMenu()->hide();
+
+  auto* stored = new QMenu(image.Widget());
+  stored->setObjectName("ovaroPopupMenu");
+  stored->addAction("Stored item");
+  emit image.Widget()->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(image.PopMenu()->isVisible());
+}
+
 TEST_F(DBControlsData, ControlsEmptyWhenTheDataSetCloses) {
   TKvDBEdit edit;
   Bind(edit, "name");
