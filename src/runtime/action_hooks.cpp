@@ -1,5 +1,9 @@
 #include "action_hooks.h"
 
+#include "data/data_errors.h"
+#include "model/project_body.h"
+#include "platform/ui_services.h"
+
 namespace ovaro {
 
 namespace {
@@ -42,9 +46,32 @@ void CloseFormDataSets(TKivoForm* form) {
 
 void SetRunProjectActionHook(TProjectActionHook hook) { Hooks().projectAction = std::move(hook); }
 
-bool RunProjectAction(TKvAction& action) {
+bool RunProjectAction(TKvAction& action, TKivoForm* window) {
   const TProjectActionHook hook = Hooks().projectAction;
-  return hook ? hook(action) : false;
+  return hook ? hook(action, window) : false;
+}
+
+QString ActionFailureText(const std::exception& e) {
+  if (const auto* db = dynamic_cast<const EDatabaseError*>(&e)) return db->Message();
+  return QString::fromUtf8(e.what());
+}
+
+bool RunReportingFailure(const std::function<void()>& body) {
+  QString text;
+  try {
+    body();
+    return true;
+  } catch (const std::bad_alloc&) {
+    text = QStringLiteral("Out of memory.");
+  } catch (const std::exception& e) {
+    text = ActionFailureText(e);
+  } catch (...) {
+    text = QStringLiteral("Unknown error.");
+  }
+  QString title = KivoProject().AppTitle;
+  if (title.isEmpty()) title = QStringLiteral("Error");
+  ShowMessage(text, title, TMsgIcon::Error, mbOk);
+  return false;
 }
 
 }  // namespace ovaro

@@ -1,7 +1,11 @@
 #include "general_form.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+
+#include "components/report_commands.h"
+#include "platform/ui_services.h"
 
 namespace ovaro {
 
@@ -127,6 +131,38 @@ QImage TGeneralForm::StockPicture(TObjectType kind) const {
   }
   stockPictures_[kind] = image;
   return image;
+}
+
+bool ReportExportFilter(int output, QString* filter, QString* extension) {
+  struct TExport {
+    int output;
+    const char* filter;
+    const char* extension;
+  };
+  static const TExport kExports[] = {
+      {roPDF, "PDF Files (*.pdf)|*.pdf", "pdf"},       {roRichText, "RichText Files (*.rtf)|*.rtf", "rtf"},
+      {roExcel, "Excel Files (*.xls)|*.xls", "xls"},   {roText, "Text Files (*.txt)|*.txt", "txt"},
+      {roWMF, "WMF Files (*.wmf)|*.wmf", "wmf"},       {roCSV, "CSV Files (*.csv)|*.csv", "csv"},
+  };
+  for (const TExport& e : kExports) {
+    if (e.output != output) continue;
+    *filter = QString::fromLatin1(e.filter);
+    *extension = QString::fromLatin1(e.extension);
+    return true;
+  }
+  return false;
+}
+
+bool TGeneralForm::ExportReport(TReportCommands& report, int output) {
+  TFileDialogRequest request;
+  if (!ReportExportFilter(output, &request.filter, &request.defaultExt)) return false;
+  request.save = true;
+  request.filterIndex = 1;
+  if (!Ui().FileDialog(&request) || request.fileName.isEmpty()) return false;
+  QString fileName = request.fileName;
+  // The dialog may or may not add the extension to a bare name; the file gets it here.
+  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1Char('.') + request.defaultExt;
+  return report.ExportReport(static_cast<TReportOutput>(output), fileName);
 }
 
 TGeneralForm* GeneralForm() { return g_generalForm; }

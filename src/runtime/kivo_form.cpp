@@ -134,16 +134,11 @@ void SettleWidget(QWidget* w) {
   }
 }
 
-// Event entry points never let a failure of an action escape into the event loop.
+// Event entry points never let a failure of an action escape into the event loop: the
+// failure ends the event's list and is shown once.
 template <typename F>
 void Trapped(F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    ShowErrorBox(QStringLiteral("Unknown error."));
-  }
+  RunReportingFailure(std::forward<F>(body));
 }
 
 // The root as a real panel (tests may give it another component).
@@ -667,21 +662,55 @@ void TKivoForm::DoFadeOut() {
 
 // --- actions and events ---------------------------------------------------------------
 
-void TKivoForm::RunActions(TKvActions& list) {
-  QPointer<TKivoForm> self(this);
-  ++runningDepth_;
+namespace {
+
+// Keeps the running depth balanced whichever way a list ends, and starts the close that
+// came while the outermost list ran once it has ended.
+class TRunningList {
+ public:
+  TRunningList(TKivoForm* form, int& depth, bool& closeAfterRun)
+      : form_(form), depth_(depth), closeAfterRun_(closeAfterRun) {
+    ++depth_;
+  }
+  ~TRunningList() {
+    if (!form_) return;  // freed by someone else's hand: nothing of it may be touched
+    if (--depth_ == 0 && closeAfterRun_) {
+      closeAfterRun_ = false;
+      form_->StartDeferredClose();
+    }
+  }
+  bool Alive() const { return !form_.isNull(); }
+
+ private:
+  QPointer<TKivoForm> form_;
+  int& depth_;
+  bool& closeAfterRun_;
+};
+
+}  // namespace
+
+void TKivoForm::RunList(TKvActions& list) {
+  TRunningList running(this, runningDepth_, closeAfterRun_);
   // By index: an action may add to or empty the list it runs in.
   for (size_t i = 0; i < list.Actions.size(); ++i) {
     TKvAction* action = list.Actions[i].get();
     if (!action) continue;
-    Trapped([&] { DoAction(this, *action); });
-    if (!self) return;  // freed by someone else's hand: nothing of it may be touched
+    DoAction(this, *action);
+    if (!running.Alive()) return;
   }
-  --runningDepth_;
-  if (runningDepth_ == 0 && closeAfterRun_) {
-    closeAfterRun_ = false;
-    StartDeferredClose();
-  }
+}
+
+void TKivoForm::RunActions(TKvActions& list) {
+  // Inside one of this window's lists a failure travels out to that list's entry point;
+  // a list started from outside (a data set's event) is an entry point of its own.
+  if (runningDepth_ > 0)
+    RunList(list);
+  else
+    RunEventActions(list);
+}
+
+bool TKivoForm::RunEventActions(TKvActions& list) {
+  return RunReportingFailure([&] { RunList(list); });
 }
 
 void TKivoForm::StartDeferredClose() {
@@ -719,7 +748,7 @@ void TKivoForm::FormShow() {
   CancelTreeViewEvent = false;
   if (InDesigner() && !IsTestRun()) return;
   QPointer<TKivoForm> self(this);
-  RunActions(Settings.OnShowActions);
+  RunEventActions(Settings.OnShowActions);
   if (self) timer3_->start(10);
 }
 
@@ -732,11 +761,14 @@ void TKivoForm::FormClose(TCloseAction& action) {
   CloseEvented = true;
   if (InDesigner() && !IsTestRun()) return;
   DoFadeOut();
-  RunActions(Settings.OnCloseActions);
+  // A failing list ends, but the window still closes and frees what it holds.
+  RunEventActions(Settings.OnCloseActions);
   if (!InDesigner() && g_mainForm.data() == this) {
     TKvActions& exitActions = KivoProject().OnExitActions;
-    for (size_t i = 0; i < exitActions.Actions.size(); ++i)
-      if (TKvAction* a = exitActions.Actions[i].get()) Trapped([&] { RunProjectAction(*a); });
+    RunReportingFailure([&] {
+      for (size_t i = 0; i < exitActions.Actions.size(); ++i)
+        if (TKvAction* a = exitActions.Actions[i].get()) RunProjectAction(*a, nullptr);
+    });
   }
   FreeActions(&Settings.OnShowActions);
   FreeActions(&Settings.OnCloseActions);
@@ -768,32 +800,35 @@ TKvObject* RecordOfSender(TKvWidgetComponent* sender) {
 
 }  // namespace
 
+// A window whose close handling has begun runs no more object events: its lists and
+// objects are on their way out (a timer could still tick while the exit list waits in a
+// modal window).
 void TKivoForm::ObjectClick(TKvWidgetComponent* sender) {
-  if (InDesigner() && !IsTestRun()) return;
+  if ((InDesigner() && !IsTestRun()) || CloseEvented) return;
   TKvObject* record = RecordOfSender(sender);
   if (!record) return;
   const bool isRoot = record == PanelObject.get();
   QPointer<TKivoForm> self(this);
-  RunActions(record->OnClickActions);
+  RunEventActions(record->OnClickActions);
   if (!self) return;
   if (AnyKeyClose || (InDesigner() && IsTestRun() && isRoot)) StartDeferredClose();
 }
 
 void TKivoForm::ObjectDblClick(TKvWidgetComponent* sender) {
-  if (InDesigner() && !IsTestRun()) return;
-  if (TKvObject* record = RecordOfSender(sender)) RunActions(record->OnDblClickActions);
+  if ((InDesigner() && !IsTestRun()) || CloseEvented) return;
+  if (TKvObject* record = RecordOfSender(sender)) RunEventActions(record->OnDblClickActions);
 }
 
 void TKivoForm::ObjectChange(TKvWidgetComponent* sender) {
-  if (InDesigner() && !IsTestRun()) return;
+  if ((InDesigner() && !IsTestRun()) || CloseEvented) return;
   TKvObject* record = RecordOfSender(sender);
-  if (record && RunsChangeActions(record->ObjectType)) RunActions(record->OnMouseUpActions);
+  if (record && RunsChangeActions(record->ObjectType)) RunEventActions(record->OnMouseUpActions);
 }
 
 void TKivoForm::MenuItemClick(QAction* sender) {
-  if (InDesigner() && !IsTestRun()) return;
+  if ((InDesigner() && !IsTestRun()) || CloseEvented) return;
   TKvActions list;
-  if (UnpackActionsFromHint(StoredHintOfAction(sender), list)) RunActions(list);
+  if (UnpackActionsFromHint(StoredHintOfAction(sender), list)) RunEventActions(list);
   FreeActions(&list);
 }
 
@@ -832,6 +867,10 @@ void TKivoForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  if (AfterClose) {
+    const std::function<void()> after = AfterClose;
+    after();
+  }
   if (action == caFree) deleteLater();
 }
 

@@ -52,6 +52,9 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   std::unique_ptr<TKvObject> PanelObject;  // the root record; its component fills ScrollBox1
   void* TreeNode = nullptr;          // designer only
   int32_t FormIndex = 0;             // in the project's form list
+  // Called once the window has closed (its close handling ran and the close went
+  // through); start-up ends the application when its main window has.
+  std::function<void()> AfterClose;
 
   // The stored values of the form: placement (FormPositionType, FormPositionMargin,
   // FormPosition, FormPositionX/Y, FormWindowState), opacity and fades (FormAlpha,
@@ -82,8 +85,13 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   void DoFadeIn();
   void DoFadeOut();
   void WebClearForm();
-  // Runs every action of list in order through DoAction, whatever each returns.
+  // Runs every action of list in order through DoAction. A failing action ends the list;
+  // inside another list of this window it ends that one too (the failure travels out to
+  // the outermost list), else the failure is shown here.
   void RunActions(TKvActions& list);
+  // An event's list (OnShow, OnClose, clicks, changes, timers, menu items): a failing
+  // action ends it, nested lists included, and its text is shown once. False then.
+  bool RunEventActions(TKvActions& list);
   // Closes the window 10 ms from now, and never while one of its action lists runs.
   void StartDeferredClose();
   int RunningActionDepth() const { return runningDepth_; }
@@ -184,6 +192,8 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   bool event(QEvent* event) override;
 
  private:
+  // Runs the list; a failure travels out to the caller.
+  void RunList(TKvActions& list);
   void ApplyWindowFlags();
   void ApplySettings(TFormSettings& incoming, bool isGotoPage);
   void PlaceRoot();

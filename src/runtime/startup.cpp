@@ -24,6 +24,7 @@
 #include "platform/process_state.h"
 #include "platform/special_folders.h"
 #include "platform/ui_services.h"
+#include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
 #include "runtime/general_form.h"
 #include "runtime/kivo_form.h"
@@ -163,6 +164,7 @@ int RunApplication(int argc, char** argv) {
   RegisterComponentKinds();
   RegisterDataLayer();
   InstallDataBindingHooks();
+  InstallActionInterpreter();
   InstallTerminationHandlers(&app);
 
   // 4. The mode, from the file name and the version block in the file itself.
@@ -217,7 +219,7 @@ int RunApplication(int argc, char** argv) {
       QWidget aux(nullptr, Qt::FramelessWindowHint | Qt::Tool);
       aux.setGeometry(-20, 0, 1, 1);
       if (!headless) aux.show();
-      if (StartupHooks().RunStartActions) StartupHooks().RunStartActions(project.OnStartActions);
+      RunStartActions(project.OnStartActions);
     }
 
     if (st.exitRequested.load()) {
@@ -226,8 +228,15 @@ int RunApplication(int argc, char** argv) {
       mainWindow.reset(StartupHooks().CreateWebServer ? StartupHooks().CreateWebServer()
                                                       : CreateWebServerPlaceholder());
     } else if (!project.Forms.empty()) {
-      mainWindow.reset(StartupHooks().CreateRuntimeForm ? StartupHooks().CreateRuntimeForm()
-                                                        : OpenMainRuntimeForm(0));
+      if (StartupHooks().CreateRuntimeForm) {
+        mainWindow.reset(StartupHooks().CreateRuntimeForm());
+      } else {
+        TKivoForm* form = OpenMainRuntimeForm(0);
+        // Closing the main window ends the application, even while secondary windows
+        // are still open.
+        form->AfterClose = [] { QCoreApplication::quit(); };
+        mainWindow.reset(form);
+      }
     }
     // A desktop project with no window to show has nothing to wait for: an event loop
     // with no window would never end.

@@ -29,8 +29,6 @@ QString DesignerReturnServerName(const QString& token);
 // Hooks later layers fill. Each is optional; without it the branch does the least that
 // still ends the process correctly.
 struct TStartupHooks {
-  // Runs the project's start actions (stopping once exit is requested).
-  std::function<void(TKvActions& actions)> RunStartActions;
   // Creates the designer's main window; returns the object that keeps it alive.
   std::function<QObject*(bool freshProject)> CreateDesigner;
   // Creates the runtime form for form 0 of a desktop project and shows it; without it,

@@ -56,7 +56,7 @@ class ActionRecorder {
       if (OnAction) OnAction(form, a);
       return true;
     });
-    SetRunProjectActionHook([this](TKvAction& a) {
+    SetRunProjectActionHook([this](TKvAction& a, TKivoForm*) {
       Calls.append(QStringLiteral("project:") + a.Param1);
       return true;
     });
