@@ -207,7 +207,16 @@ void PaintLine(TChartPaint& c, const TChartSeries& s) {
   QPainter& p = c.P;
   const std::vector<double> base(s.Points.size(), 0.0);
   const QPolygonF line = LinePoints(c, s, base, s.Line.Stairs, s.Line.InvertedStairs);
-  if (s.Line.LineBrushStyle != bsClear) {
+  if (s.Line.LineBrushStyle != bsClear && !c.View3D && !s.Common.ColorEachPoint) {
+    // One colour all along: one polyline, far cheaper than a line per segment.
+    QPen pen = ChartQPen(s.Line.LinePen);
+    if (pen.style() == Qt::NoPen) pen = QPen(Qt::SolidLine);
+    pen.setColor(ChartColor(ChartPointColor(s, 0)));
+    pen.setWidth(std::max(1, s.Line.LinePen.Width));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(line);
+  } else if (s.Line.LineBrushStyle != bsClear) {
     for (int i = 0; i + 1 < line.size(); ++i) {
       // A segment takes the colour of the point it leads to when each point has one.
       const int pointIndex = s.Line.Stairs ? (i + 1) / 2 : i + 1;

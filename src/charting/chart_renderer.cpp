@@ -269,7 +269,8 @@ QString LegendValueText(const TChartLegend& l, const TChartSeries& s, int i) {
   }
 }
 
-std::vector<TLegendItem> LegendItems(const TChartModel& c) {
+// At most maxItems: a series of thousands of points lists only what the legend can show.
+std::vector<TLegendItem> LegendItems(const TChartModel& c, int maxItems) {
   std::vector<TLegendItem> items;
   const TChartLegend& l = c.Legend;
   std::vector<const TChartSeries*> shown;
@@ -280,7 +281,7 @@ std::vector<TLegendItem> LegendItems(const TChartModel& c) {
   if (style == lsAuto) style = shown.size() == 1 ? lsValues : lsSeries;
   if (style == lsValues && !shown.empty()) {
     const TChartSeries& s = *shown.front();
-    for (int i = std::max(0, l.FirstValue); i < int(s.Points.size()); ++i)
+    for (int i = std::max(0, l.FirstValue); i < int(s.Points.size()) && int(items.size()) < maxItems; ++i)
       items.push_back({LegendValueText(l, s, i), ChartColor(ChartPointColor(s, i))});
   } else if (style == lsLastValues) {
     for (const TChartSeries* s : shown) {
@@ -300,11 +301,13 @@ std::vector<TLegendItem> LegendItems(const TChartModel& c) {
 QRect PaintLegend(QPainter& p, const TChartModel& c, QRect& area) {
   const TChartLegend& l = c.Legend;
   if (!l.Visible) return {};
-  const std::vector<TLegendItem> items = LegendItems(c);
-  if (items.empty()) return {};
   const QFont font = ChartFont(l.Font);
   const QFontMetricsF fm(font);
   const int lineH = int(std::ceil(fm.height())) + 2;
+  const bool across = l.Alignment == laTop || l.Alignment == laBottom;
+  const int fits = across ? std::max(1, area.width() / 12) : std::max(1, area.height() / std::max(1, lineH));
+  const std::vector<TLegendItem> items = LegendItems(c, fits);
+  if (items.empty()) return {};
   const int symbol = std::max(6, int(std::lround(fm.height() * std::max(10, l.ColorWidth) / 30.0)));
   const int margin = 4 + std::max(0, l.HorizMargin);
   std::vector<int> widths;
