@@ -9,6 +9,7 @@
 #include "platform/process_state.h"
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
+#include "runtime/load_save_reports.h"
 
 namespace ovaro {
 
@@ -81,6 +82,8 @@ void BindReportControl(TKivoForm& form, TKvObject& object) {
 }  // namespace
 
 void RegisterReportBinders() {
+  // The memo and rich text also take part in the file actions; they join both together.
+  RegisterReportFileRows();
   RegisterObjectBinder(otReport, &BindReport);
   RegisterObjectBinder(otRepSubDetailBand, &BindSubDetailBand);
   for (TObjectType kind : {otRepDBText, otRepDBRichText, otRepDBImage, otRepExpr})

@@ -32,24 +32,16 @@
 #include "runtime/object_factory.h"
 #include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
+#include "support/test_files.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ovaro {
 namespace {
 
+using test::FileBytes;
 using test::MakeAction;
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using test::WriteFile;
 
 class LoadSaveActionTest : public ::testing::Test {
  protected:
