@@ -36,6 +36,7 @@
 #include "components/tab_notebook.h"
 #include "components/timer.h"
 #include "components/value_bars.h"
+#include "reporting/frame_dialog.h"
 
 namespace ovaro {
 
@@ -92,6 +93,14 @@ void RegisterComponentKinds() {
     RegisterWidgetKind<TKvRepControl>(type);
   RegisterWidgetKind<TKvRepImage>(otRepImage);
   RegisterWidgetKind<TKvRepImage>(otRepContainer);
+  // The report frame dialog offers the colour box's names; a colour none of them names
+  // shows on the dialog's own custom entry, so the box's "Custom" entry is left out.
+  SetFrameColorProvider([] {
+    std::vector<TFrameColorEntry> entries;
+    for (const TColorBoxEntry& e : ColorBoxEntries(cbStandardColors | cbExtendedColors | cbSystemColors | cbPrettyNames))
+      entries.push_back({e.Name, e.Color});
+    return entries;
+  });
 }
 
 }  // namespace ovaro
