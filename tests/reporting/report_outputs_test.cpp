@@ -161,18 +161,18 @@ class ReportOutputsTest : public ::testing::Test {
         TKvObject* o = add(parent, kind, name, x, 1);
         return dynamic_cast<TKvRepControl*>(o->ObjectControl.get());
       };
-      TKvObject* detail = band("DetailBand", rbDetail, 0, 20);
+      TKvObject* detail = band("DetailBand", rbDetail, 0, 36);
       for (const auto& [objectName, field, x] :
            std::vector<std::tuple<const char*, const char*, int>>{{"NameText", "name", 10}, {"IdText", "id", 300}}) {
         TKvRepControl* c = control(*detail, otRepDBText, objectName, x);
         c->Settings.DataSetName = "Products";
         c->Settings.DataField = field;
       }
-      TKvObject* footer = band("FooterBand", rbPageFooter, 20, 24);
+      TKvObject* footer = band("FooterBand", rbPageFooter, 36, 24);
       TKvRepControl* pageNumber = control(*footer, otRepSysData, "PageNo", 10);
       pageNumber->Settings.SysData = qrsPageNumber;
       pageNumber->Settings.Text = "Page ";
-      TKvObject* summary = band("SummaryBand", rbSummary, 44, 40);
+      TKvObject* summary = band("SummaryBand", rbSummary, 60, 40);
       TKvRepControl* total = control(*summary, otRepExpr, "Total", 10);
       total->Settings.DataSetName = "Products";
       total->Settings.DataField = "price";
@@ -234,7 +234,7 @@ class ReportOutputsTest : public ::testing::Test {
 
 TEST_F(ReportOutputsTest, PdfHoldsEveryPageNumberValueAndTheTotal) {
   const int pages = EnginePages();
-  ASSERT_GE(pages, 2);  // a single page would not show the footer repeating
+  ASSERT_GE(pages, 3);  // enough pages for the footer and page breaks to repeat
   const QString pdf = Export(roPDF);
   EXPECT_EQ(PdfPageCount(pdf), pages);
   const QString text = PdfText(pdf);
