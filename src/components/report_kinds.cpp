@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include "components/rep_controls.h"
 #include "model/records.h"
@@ -10,6 +11,7 @@
 #include "reporting/report_engine.h"
 #include "reporting/report_output.h"
 #include "reporting/report_page_setup.h"
+#include "reporting/report_preview.h"
 
 namespace ovaro {
 
@@ -189,11 +191,16 @@ void TKvReport::PreviewReport(QWidget* owner) {
   TReportModel model = BuildModel();
   auto document = std::make_shared<TPageDocument>();
   generating_ = document;
-  ShowReportPreview(document, owner);
+  const QPointer<TRepPreviewForm> preview = ShowReportPreview(document, owner);
   TReportEngine engine(model, document);
-  // The preview shows each page as it comes and may ask to stop.
-  engine.OnPage = [](TPageDocument&) { QCoreApplication::processEvents(); };
+  // The preview shows each page as soon as it is made (its own poll would lag behind a
+  // fast report) and may ask to stop; the user may also close it meanwhile.
+  engine.OnPage = [preview](TPageDocument&) {
+    if (preview) preview->Refresh();
+    QCoreApplication::processEvents();
+  };
   engine.Run();
+  if (preview) preview->Refresh();
 }
 
 bool TKvReport::PrintReport(QWidget* owner) {

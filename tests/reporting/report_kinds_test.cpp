@@ -1,7 +1,10 @@
 // The report kinds: payloads as stored, values kept without meaning, page measures
 // judged on reading, and the sub-detail band lookups.
 
+#include <QApplication>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -9,6 +12,7 @@
 #include "components/payload_test_support.h"
 #include "components/rep_controls.h"
 #include "components/report_kinds.h"
+#include "reporting/report_preview.h"
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"
@@ -440,6 +444,40 @@ TEST(ReportKindsLook, ANewReportIsAPageAtItsZoom) {
   EXPECT_NEAR(report.Widget()->width(), 210 * 96 / 25.4, 1);
   EXPECT_NEAR(report.Widget()->height(), 297 * 96 / 25.4, 1);
   EXPECT_EQ(ReportsUnderConstruction(), 0);
+}
+
+// While the report is made the preview already shows every finished page, not only
+// what its poll picked up; when the report is done the preview shows all of it.
+TEST(ReportKindsPreview, ThePreviewFollowsEveryPageAsItIsMade) {
+  test::ScopedMode mode(test::ScopedMode::Desktop);
+  ReportTree t;
+  for (auto [type, name] : {std::pair{rbDetail, "Detail"}, {rbSummary, "Summary"}}) {
+    TKvRepBand* band = t.Add(otRepBand, QString::fromLatin1(name));
+    band->Settings.BandType = type;
+    band->Settings.ForceNewPage = type == rbSummary;
+    band->Widget()->setGeometry(0, 0, 700, 40);
+  }
+  std::vector<std::pair<int, int>> seen;  // (preview, document) page counts at each event pass
+  QPointer<TRepPreviewForm> preview;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!preview)
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<TRepPreviewForm*>(w)) preview = p;
+    if (preview && preview->Document() && !preview->Document()->Finished)
+      seen.emplace_back(preview->PageCount, preview->Document()->PageCount());
+  });
+  watch.start();
+  t.report->PreviewReport(nullptr);
+  watch.stop();
+  ASSERT_TRUE(preview);
+  ASSERT_FALSE(seen.empty());
+  for (const auto& [shown, made] : seen) EXPECT_EQ(shown, made);
+  EXPECT_EQ(seen.back().second, 2) << "the summary starts a page of its own";
+  EXPECT_EQ(preview->PageCount, 2);
+  EXPECT_EQ(preview->ProgressValue(), 100);
+  delete preview.data();
 }
 
 }  // namespace
