@@ -7,22 +7,34 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "components/db_chart.h"
+#include "components/db_grid.h"
+#include "components/db_grid_model.h"
+#include "components/db_lookup.h"
+#include "components/db_navigator.h"
 #include "components/db_query.h"
+#include "components/report_kinds.h"
 #include "components/edit.h"
 #include "components/kind_registry.h"
 #include "components/list_box.h"
 #include "components/simple_text.h"
 #include "data/data_set.h"
+#include "data/display_format.h"
 #include "data/field.h"
 #include "data/kv_db_connection.h"
 #include "model/project_body.h"
 #include "model/project_file.h"
 #include "platform/process_state.h"
+#include "reporting/report_output.h"
 #include "runtime/action_hooks.h"
 #include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
@@ -43,28 +55,43 @@ struct TSampleRows {
   int customersWithoutOrders = 0;
 };
 
-TSampleRows ReadRows(const QString& file) {
-  TSampleRows rows;
-  const QString name = QStringLiteral("sample-rows");
+// Every row of a query on the sample database, each row's columns in order.
+std::vector<QVariantList> SqlRows(const QString& file, const QString& sql) {
+  std::vector<QVariantList> rows;
+  const QString name = QStringLiteral("sample-sql");
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (db.open()) {
       QSqlQuery q(db);
-      if (q.exec("select count(*) from customers") && q.next()) rows.customers = q.value(0).toInt();
-      if (q.exec("select count(*), count(distinct substr(order_date, 1, 7)) from orders") && q.next()) {
-        rows.orders = q.value(0).toInt();
-        rows.months = q.value(1).toInt();
-      }
-      if (q.exec("select count(*) from customers c where not exists "
-                 "(select 1 from orders o where o.customer_id = c.id)") &&
-          q.next())
-        rows.customersWithoutOrders = q.value(0).toInt();
+      if (q.exec(sql))
+        while (q.next()) {
+          QVariantList row;
+          for (int c = 0; c < q.record().count(); ++c) row << q.value(c);
+          rows.push_back(row);
+        }
       db.close();
     }
   }
   QSqlDatabase::removeDatabase(name);
+  return rows;
+}
+
+TSampleRows ReadRows(const QString& file) {
+  TSampleRows rows;
+  const auto first = [&file](const char* sql) {
+    const std::vector<QVariantList> result = SqlRows(file, QString::fromLatin1(sql));
+    return result.empty() ? QVariantList() : result.front();
+  };
+  rows.customers = first("select count(*) from customers").value(0).toInt();
+  const QVariantList orders = first("select count(*), count(distinct substr(order_date, 1, 7)) from orders");
+  rows.orders = orders.value(0).toInt();
+  rows.months = orders.value(1).toInt();
+  rows.customersWithoutOrders =
+      first("select count(*) from customers c where not exists (select 1 from orders o where o.customer_id = c.id)")
+          .value(0)
+          .toInt();
   return rows;
 }
 
@@ -139,6 +166,26 @@ class SampleAppTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // A freshly generated sample in the temporary folder; empty when it could not be written.
+  QString FreshSample() {
+    QString error;
+    const QString fresh = dir_.filePath(QStringLiteral("fresh"));
+    if (sample::WriteSampleApplication(fresh, &error)) return fresh;
+    ADD_FAILURE() << error.toStdString();
+    return {};
+  }
+
+  // The program's folder holds a writable copy of the database, as run.sh lays it out.
+  // Returns the copy's path, empty when it could not be made.
+  QString ProgramFolderFor(const QString& source, const QString& program) {
+    const QString db = program + QStringLiteral("/sample.db");
+    if (QDir().mkpath(program) && QFile::copy(source + QStringLiteral("/sample.db"), db) &&
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner))
+      return db;
+    ADD_FAILURE() << "cannot copy the database of " << source.toStdString() << " to " << program.toStdString();
+    return {};
+  }
+
   test::ScopedMode mode_{test::ScopedMode::Desktop};
   test::ScopedScriptedUi ui_;
   QTemporaryDir dir_;
@@ -167,15 +214,12 @@ TEST_F(SampleAppTest, GeneratorWritesCustomersAndOrdersOverSeveralMonths) {
 // Run for the committed assets and for a fresh generation: the committed copy must be
 // what the generator makes.
 TEST_F(SampleAppTest, FirstFormShowsTheCustomerWithItsAvailableCreditAndOpensTheOrders) {
-  QString error;
-  const QString fresh = dir_.filePath(QStringLiteral("fresh"));
-  ASSERT_TRUE(sample::WriteSampleApplication(fresh, &error)) << error.toStdString();
+  const QString fresh = FreshSample();
+  ASSERT_FALSE(fresh.isEmpty());
   for (const QString& source : {Assets(), fresh}) {
     SCOPED_TRACE(source.toStdString());
-    // The program's folder holds a copy of the database, as run.sh lays it out.
     const QString program = dir_.filePath(source == fresh ? QStringLiteral("run-fresh") : QStringLiteral("run"));
-    ASSERT_TRUE(QDir().mkpath(program));
-    ASSERT_TRUE(QFile::copy(source + QStringLiteral("/sample.db"), program + QStringLiteral("/sample.db")));
+    ASSERT_FALSE(ProgramFolderFor(source, program).isEmpty());
     const size_t boxes = ui_.requests().size();
     Run(source + QStringLiteral("/sample.ovprj"), program);
     if (HasFatalFailure()) return;
@@ -233,6 +277,143 @@ TEST_F(SampleAppTest, FirstFormShowsTheCustomerWithItsAvailableCreditAndOpensThe
     main_.reset();
     ResetProject(false, atNormal);
   }
+}
+
+int ColumnOf(const QAbstractItemModel& model, const QString& title) {
+  for (int c = 0; c < model.columnCount(); ++c)
+    if (model.headerData(c, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+
+// The grid, its navigator and the customer lookup work on every order; the chart sums
+// the orders' amounts by month as SQL does.
+TEST_F(SampleAppTest, OrderGridListsEveryOrderWritesTheChosenCustomerAndChartsTheMonths) {
+  const QString fresh = FreshSample();
+  ASSERT_FALSE(fresh.isEmpty());
+  for (const QString& source : {Assets(), fresh}) {
+    SCOPED_TRACE(source.toStdString());
+    const QString program = dir_.filePath(source == fresh ? QStringLiteral("run-fresh") : QStringLiteral("run"));
+    const QString db = ProgramFolderFor(source, program);
+    ASSERT_FALSE(db.isEmpty());
+    const size_t boxes = ui_.requests().size();
+    Run(source + QStringLiteral("/sample.ovprj"), program);
+    if (HasFatalFailure()) return;
+    Click(*main_, "ButtonAllOrders");
+    QApplication::processEvents();
+    TKivoForm* form = OpenWindowCaptioned("All orders");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ui_.requests().size(), boxes) << ui_.requests().back().text.toStdString();
+
+    // The grid: one row an order, in id order, in the columns set up for it.
+    auto* grid = Component<TKvDBGrid>(*form, "OrderRows");
+    ASSERT_TRUE(grid && grid->Model());
+    const QAbstractItemModel& model = *grid->Model();
+    const std::vector<QVariantList> orders =
+        SqlRows(db, QStringLiteral("select id, product, customer_id from orders order by id"));
+    ASSERT_EQ(orders.size(), size_t(sample::kSampleOrders));
+    ASSERT_EQ(model.rowCount(), sample::kSampleOrders);
+    const int idColumn = ColumnOf(model, QStringLiteral("No."));
+    const int productColumn = ColumnOf(model, QStringLiteral("Product"));
+    ASSERT_GE(idColumn, 0);
+    ASSERT_GE(productColumn, 0);
+    for (int row : {0, 1, sample::kSampleOrders / 2, sample::kSampleOrders - 1}) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(model.data(model.index(row, idColumn)).toString(), orders[row][0].toString());
+      EXPECT_EQ(model.data(model.index(row, productColumn)).toString(), orders[row][1].toString());
+    }
+
+    // The navigator moves the grid's data set.
+    TDataSet* rows = DataSetOfObject(form->GetKvObjectFromName("AllOrders"));
+    ASSERT_TRUE(rows && rows->Active());
+    auto* navigator = Component<TKvDBNavigator>(*form, "OrderNavigator");
+    ASSERT_NE(navigator, nullptr);
+    navigator->Button(nbNext)->click();
+    EXPECT_EQ(rows->RecNo(), 2);
+    EXPECT_EQ(rows->FieldByName("id")->AsString(), orders[1][0].toString());
+
+    // The lookup lists the customers by name and shows the current order's customer.
+    auto* lookup = Component<TKvDBLookupComboBox>(*form, "OrderCustomer");
+    ASSERT_TRUE(lookup && lookup->Combo());
+    const std::vector<QVariantList> customers =
+        SqlRows(db, QStringLiteral("select id, name from customers order by id"));
+    QStringList expectedNames, shownNames;
+    for (const QVariantList& c : customers) expectedNames << c[1].toString();
+    for (int i = 0; i < lookup->Combo()->count(); ++i) shownNames << lookup->Combo()->itemText(i);
+    EXPECT_EQ(shownNames, expectedNames);
+    const int owner = orders[1][2].toInt();
+    EXPECT_EQ(lookup->Combo()->currentText(), customers[owner - 1][1].toString());
+    // Choosing another customer writes its number into the order, and posting stores it.
+    const int other = owner % sample::kSampleCustomers;  // the next customer's row
+    emit lookup->Combo()->activated(other);
+    EXPECT_EQ(rows->FieldByName("customer_id")->AsInteger(), customers[other][0].toInt());
+    navigator->Button(nbPost)->click();
+    EXPECT_EQ(ui_.requests().size(), boxes) << ui_.requests().back().text.toStdString();
+    const std::vector<QVariantList> stored =
+        SqlRows(db, QStringLiteral("select customer_id from orders where id = %1").arg(orders[1][0].toInt()));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0][0].toInt(), customers[other][0].toInt());
+
+    // The chart: one bar a month, each the month's total as SQL sums it.
+    auto* chart = Component<TKvDBChart>(*form, "MonthlyChart");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->Chart().SeriesCount(), 1);
+    const std::vector<QVariantList> months = SqlRows(
+        db, QStringLiteral("select substr(order_date, 1, 7), sum(quantity * unit_price - discount) from orders "
+                           "group by substr(order_date, 1, 7) order by 1"));
+    ASSERT_GE(months.size(), 5u);
+    const auto& points = chart->Chart().SeriesAt(0)->Points;
+    ASSERT_EQ(points.size(), months.size());
+    for (size_t i = 0; i < months.size(); ++i) {
+      SCOPED_TRACE(months[i][0].toString().toStdString());
+      const QDate first = QDate::fromString(months[i][0].toString() + QStringLiteral("-01"), Qt::ISODate);
+      EXPECT_EQ(points[i].Label, QLocale::c().toString(first, QStringLiteral("MMM yyyy")));
+      EXPECT_NEAR(points[i].Y, months[i][1].toDouble(), 1e-6);
+    }
+
+    if (source == Assets()) form->grab().toImage().save(QStringLiteral(OVARO_BINARY_DIR "/sample_order_grid.png"));
+    delete form;
+    main_.reset();
+    ResetProject(false, atNormal);
+  }
+}
+
+// The customer list report saved as PDF: a line a customer and the balances' total,
+// which is SQL's sum.
+TEST_F(SampleAppTest, CustomerReportExportsEveryCustomerAndTheBalanceTotal) {
+  const QString program = dir_.filePath(QStringLiteral("run"));
+  const QString db = ProgramFolderFor(Assets(), program);
+  ASSERT_FALSE(db.isEmpty());
+  Run(Assets() + QStringLiteral("/sample.ovprj"), program);
+  if (HasFatalFailure()) return;
+  const size_t boxes = ui_.requests().size();
+  Click(*main_, "ButtonReports");
+  QApplication::processEvents();
+  TKivoForm* form = OpenWindowCaptioned("Reports");
+  ASSERT_NE(form, nullptr);
+  auto* report = Component<TKvReport>(*form, "CustomerReport");
+  ASSERT_NE(report, nullptr);
+  const QString pdf = dir_.filePath(QStringLiteral("customers.pdf"));
+  ASSERT_TRUE(report->ExportReport(roPDF, pdf));
+  EXPECT_EQ(ui_.requests().size(), boxes) << ui_.requests().back().text.toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  // The PDF's text may join "fi" and the like into one ligature character.
+  const QString words = QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  EXPECT_TRUE(words.contains(QStringLiteral("Customer list"))) << words.toStdString();
+  EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("Name\\s+City\\s+Credit limit\\s+Balance"))))
+      << words.toStdString();
+  for (const QVariantList& c : SqlRows(db, QStringLiteral("select name, city from customers order by id")))
+    EXPECT_TRUE(words.contains(QRegularExpression(QRegularExpression::escape(c[0].toString()) + QStringLiteral("\\s+") +
+                                                  QRegularExpression::escape(c[1].toString()))))
+        << c[0].toString().toStdString() << "\n" << words.toStdString();
+  const std::vector<QVariantList> sum = SqlRows(db, QStringLiteral("select sum(balance) from customers"));
+  ASSERT_EQ(sum.size(), 1u);
+  const QString total = FormatFloatPattern(QStringLiteral("#,##0.00"), sum[0][0].toDouble());
+  EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("Total:\\s+") + QRegularExpression::escape(total))))
+      << total.toStdString() << "\n" << words.toStdString();
+  form->grab().toImage().save(QStringLiteral(OVARO_BINARY_DIR "/sample_reports.png"));
+  delete form;
 }
 
 }  // namespace

@@ -5,8 +5,16 @@
 #include <initializer_list>
 #include <memory>
 
+#include "components/db_chart.h"
+#include "components/db_grid.h"
+#include "components/db_lookup.h"
+#include "components/db_navigator.h"
 #include "components/db_query.h"
 #include "components/db_table.h"
+#include "components/rep_controls.h"
+#include "components/report_kinds.h"
+#include "components/report_settings.h"
+#include "reporting/report_output.h"
 #include "components/edit.h"
 #include "components/kv_component.h"
 #include "components/list_box.h"
@@ -191,8 +199,12 @@ std::unique_ptr<TFormData> DesignCustomers(QString* error) {
       ->OnClickActions.Actions.push_back(DataSet(QStringLiteral("Customers"), dsoPrior));
   d.Button(QStringLiteral("ButtonNext"), QStringLiteral("Next >"), 114, buttons, 90)
       ->OnClickActions.Actions.push_back(DataSet(QStringLiteral("Customers"), dsoNext));
-  d.Button(QStringLiteral("ButtonOrders"), QStringLiteral("Orders..."), 232, buttons, 100)
+  d.Button(QStringLiteral("ButtonOrders"), QStringLiteral("Orders..."), 212, buttons, 84)
       ->OnClickActions.Actions.push_back(Act(ctShowForm, QStringLiteral("Orders")));
+  d.Button(QStringLiteral("ButtonAllOrders"), QStringLiteral("All orders..."), 302, buttons, 96)
+      ->OnClickActions.Actions.push_back(Act(ctShowForm, QStringLiteral("OrderGrid")));
+  d.Button(QStringLiteral("ButtonReports"), QStringLiteral("Report..."), 404, buttons, 72)
+      ->OnClickActions.Actions.push_back(Act(ctShowForm, QStringLiteral("Reports")));
   d.Button(QStringLiteral("ButtonAbout"), QStringLiteral("About"), 482, buttons, 100)
       ->OnClickActions.Actions.push_back(
           Act(ctMessage, QStringLiteral("[Constant String]"), {},
@@ -283,6 +295,232 @@ std::unique_ptr<TFormData> DesignOrders(QString* error) {
   return d.Store(QStringLiteral("Orders"));
 }
 
+TKvDBTable* AddTable(TDesign& d, const QString& name, const QString& table, int x) {
+  auto* t = d.Add<TKvDBTable>(otDBTable, name, x, 8, 0, 0);
+  if (!t) return nullptr;
+  t->Settings.DatabaseName = QString::fromLatin1(kSampleConnectionName);
+  t->Settings.TableName = table;
+  t->Settings.IndexFieldNames = QStringLiteral("id");
+  t->ApplySettings();
+  return t;
+}
+
+// Every order in a grid with a navigator, the customer of the current order chosen by
+// name, and the amounts ordered each month in a bar chart.
+std::unique_ptr<TFormData> DesignOrderGrid(QString* error) {
+  TDesign d(QStringLiteral("All orders"), 760, 640);
+  d.Label(QStringLiteral("Title"), QStringLiteral("All orders"), 16, 10, 300, 16, true);
+
+  TKvDBTable* orders = AddTable(d, QStringLiteral("AllOrders"), QStringLiteral("orders"), 680);
+  TKvDBTable* customers = AddTable(d, QStringLiteral("CustomerNames"), QStringLiteral("customers"), 710);
+  auto* amounts = d.Add<TKvDBQuery>(otDBQuery, QStringLiteral("OrderAmounts"), 650, 8, 0, 0);
+  if (!orders || !customers || !amounts) {
+    *error = QStringLiteral("The table or query kind is missing.");
+    return nullptr;
+  }
+  amounts->Settings.DatabaseName = QString::fromLatin1(kSampleConnectionName);
+  amounts->Settings.SQL = QStringLiteral(
+      "select id, order_date, quantity * unit_price - discount as amount from orders order by order_date, id");
+  amounts->ApplySettings();
+
+  auto* grid = d.Add<TKvDBGrid>(otDBGrid, QStringLiteral("OrderRows"), 16, 44, 728, 230);
+  auto* navigator = d.Add<TKvDBNavigator>(otDBNavigator, QStringLiteral("OrderNavigator"), 16, 282, 300, 28);
+  auto* lookup = d.Add<TKvDBLookupComboBox>(otDBLookupComboBox, QStringLiteral("OrderCustomer"), 464, 284, 280, 24);
+  auto* chart = d.Add<TKvDBChart>(otDBChart, QStringLiteral("MonthlyChart"), 16, 320, 728, 270);
+  if (!grid || !navigator || !lookup || !chart) {
+    *error = QStringLiteral("A data-aware kind is missing.");
+    return nullptr;
+  }
+  grid->Settings.DataSetName = QStringLiteral("AllOrders");
+  grid->Settings.Font = Font(9);
+  grid->Settings.TitleFont = Font(9, true);
+  struct TGridColumn {
+    const char* field;
+    const char* title;
+    int width;
+    TAlignment alignment;
+  };
+  for (const TGridColumn& c : {TGridColumn{"id", "No.", 44, taRightJustify},
+                               TGridColumn{"customer_id", "Customer", 72, taRightJustify},
+                               TGridColumn{"order_date", "Date", 96, taLeftJustify},
+                               TGridColumn{"product", "Product", 190, taLeftJustify},
+                               TGridColumn{"quantity", "Quantity", 72, taRightJustify},
+                               TGridColumn{"unit_price", "Unit price", 84, taRightJustify},
+                               TGridColumn{"discount", "Discount", 76, taRightJustify}}) {
+    TDBGridColumn column;
+    column.FieldName = QString::fromLatin1(c.field);
+    column.TitleCaption = QString::fromLatin1(c.title);
+    column.Width = c.width;
+    column.Alignment = c.alignment;
+    column.Font = Font(9);
+    column.TitleFont = Font(9, true);
+    grid->Settings.Columns.push_back(column);
+  }
+  grid->ApplySettings();
+  navigator->Settings.DataSetName = QStringLiteral("AllOrders");
+  navigator->ApplySettings();
+
+  d.Label(QStringLiteral("LabelCustomer"), QStringLiteral("Customer:"), 392, 287, 70);
+  lookup->Settings.DataSetName = QStringLiteral("AllOrders");
+  lookup->Settings.DataField = QStringLiteral("customer_id");
+  lookup->Settings.Font = Font(10);
+  lookup->Settings.DropDownRows = 12;
+  lookup->Settings.Lookup.ListDataSetName = QStringLiteral("CustomerNames");
+  lookup->Settings.Lookup.KeyField = QStringLiteral("id");
+  lookup->Settings.Lookup.ListField = QStringLiteral("name");
+  lookup->ApplySettings();
+
+  TChartModel& model = chart->Chart();
+  model.Title.Text = QStringLiteral("Orders per month");
+  model.View3D = false;
+  model.Legend.Visible = false;
+  model.GradientVisible = false;
+  model.Color = clChartWhite;
+  TChartSeries* perMonth = chart->AddChartSeries(stBar);
+  perMonth->DataSourceType = dstDataSet;
+  perMonth->DataSetName = QStringLiteral("OrderAmounts");
+  perMonth->Common.YValues.ValueSource = QStringLiteral("#SUM#amount");
+  perMonth->Common.XLabelsSource = QStringLiteral("#MONTH#order_date");
+  chart->ApplySettings();
+
+  for (TKvDBTable* t : {orders, customers})
+    if (!t->DoActive(true, 1)) {
+      *error = QStringLiteral("A table of the order grid did not open.");
+      return nullptr;
+    }
+  const TObjectFinder finder = [&d](const QString& name) { return d.Form().GetKvObjectFromName(name); };
+  if (!amounts->DoActive(finder, true, 1)) {
+    *error = QStringLiteral("The order amounts did not open.");
+    return nullptr;
+  }
+  return d.Store(QStringLiteral("OrderGrid"));
+}
+
+// A customer list report: title, column captions, one line a customer and the balances'
+// total; previewed, printed or saved as PDF from the buttons.
+std::unique_ptr<TFormData> DesignReports(QString* error) {
+  TDesign d(QStringLiteral("Reports"), 600, 150);
+  d.Label(QStringLiteral("Title"), QStringLiteral("Customer list"), 16, 10, 300, 16, true);
+  TKvDBTable* customers = AddTable(d, QStringLiteral("ReportCustomers"), QStringLiteral("customers"), 560);
+  TKvObject* reportObject = AddKvObject(*d.Form().PanelObject, otReport, 16, &d.Form(), 200);
+  if (!customers || !reportObject) {
+    *error = QStringLiteral("The report kind is missing.");
+    return nullptr;
+  }
+  reportObject->ObjectName = QStringLiteral("CustomerReport");
+  auto* report = dynamic_cast<TKvReport*>(reportObject->ObjectControl.get());
+  if (!report) {
+    *error = QStringLiteral("The report kind is missing.");
+    return nullptr;
+  }
+  report->Settings.DataSetName = QStringLiteral("ReportCustomers");
+  report->Settings.ReportTitle = QStringLiteral("Customer list");
+  report->ApplySettings();
+
+  struct TColumn {
+    const char* field;
+    const char* caption;
+    int x;
+    int width;
+    TAlignment alignment;
+  };
+  const TColumn columns[] = {{"name", "Name", 8, 200, taLeftJustify},
+                             {"city", "City", 216, 130, taLeftJustify},
+                             {"credit_limit", "Credit limit", 354, 110, taRightJustify},
+                             {"balance", "Balance", 472, 110, taRightJustify}};
+  int bandY = 0;
+  auto band = [&](const char* name, uint8_t type, int height) {
+    TKvObject* b = AddKvObject(*reportObject, otRepBand, 0, &d.Form(), bandY);
+    if (!b) return static_cast<TKvObject*>(nullptr);
+    b->ObjectName = QString::fromLatin1(name);
+    auto* c = dynamic_cast<TKvRepBand*>(b->ObjectControl.get());
+    if (!c) return static_cast<TKvObject*>(nullptr);
+    c->Settings.BandType = type;
+    c->ApplySettings();
+    c->Widget()->setGeometry(0, bandY, 700, height);
+    bandY += height;
+    return b;
+  };
+  auto control = [&](TKvObject& parent, TObjectType kind, const QString& name, int x, int width,
+                     bool bold = false) -> TKvRepControl* {
+    TKvObject* o = AddKvObject(parent, kind, x, &d.Form(), 2);
+    if (!o) return nullptr;
+    o->ObjectName = name;
+    auto* c = dynamic_cast<TKvRepControl*>(o->ObjectControl.get());
+    if (!c) return nullptr;
+    c->Settings.Font = Font(10, bold);
+    c->ApplySettings();
+    c->Widget()->setGeometry(x, 2, width, 18);
+    return c;
+  };
+
+  TKvObject* title = band("TitleBand", rbTitle, 40);
+  TKvObject* header = band("HeaderBand", rbColumnHeader, 24);
+  TKvObject* detail = band("DetailBand", rbDetail, 22);
+  TKvObject* summary = band("SummaryBand", rbSummary, 30);
+  if (!title || !header || !detail || !summary) {
+    *error = QStringLiteral("The report bands are missing.");
+    return nullptr;
+  }
+  TKvRepControl* heading = control(*title, otRepLabel, QStringLiteral("Heading"), 8, 400, true);
+  if (!heading) {
+    *error = QStringLiteral("The report controls are missing.");
+    return nullptr;
+  }
+  heading->Settings.Caption = QStringLiteral("Customer list");
+  heading->Settings.Font = Font(14, true);
+  heading->ApplySettings();
+  heading->Widget()->setGeometry(8, 6, 400, 26);
+  for (const TColumn& column : columns) {
+    const QString field = QString::fromLatin1(column.field);
+    TKvRepControl* caption = control(*header, otRepLabel, QStringLiteral("Caption_") + field, column.x,
+                                     column.width, true);
+    TKvRepControl* text = control(*detail, otRepDBText, QStringLiteral("Text_") + field, column.x, column.width);
+    if (!caption || !text) {
+      *error = QStringLiteral("The report controls are missing.");
+      return nullptr;
+    }
+    caption->Settings.Caption = QString::fromLatin1(column.caption);
+    caption->Settings.Alignment = column.alignment;
+    caption->ApplySettings();
+    text->Settings.DataSetName = QStringLiteral("ReportCustomers");
+    text->Settings.DataField = field;
+    text->Settings.Alignment = column.alignment;
+    if (column.alignment == taRightJustify) text->Settings.Mask = QStringLiteral("#,##0.00");
+    text->ApplySettings();
+  }
+  TKvRepControl* totalCaption = control(*summary, otRepLabel, QStringLiteral("TotalCaption"), 354, 110, true);
+  TKvRepControl* total = control(*summary, otRepExpr, QStringLiteral("BalanceTotal"), 472, 110, true);
+  if (!totalCaption || !total) {
+    *error = QStringLiteral("The report controls are missing.");
+    return nullptr;
+  }
+  totalCaption->Settings.Caption = QStringLiteral("Total:");
+  totalCaption->Settings.Alignment = taRightJustify;
+  totalCaption->ApplySettings();
+  total->Settings.DataSetName = QStringLiteral("ReportCustomers");
+  total->Settings.DataField = QStringLiteral("balance");
+  total->Settings.Mask = QStringLiteral("#,##0.00");
+  total->Settings.Alignment = taRightJustify;
+  total->ApplySettings();
+
+  const int buttons = 60;
+  d.Button(QStringLiteral("ButtonPreview"), QStringLiteral("Preview"), 16, buttons, 100)
+      ->OnClickActions.Actions.push_back(Act(ctPreviewPreport, QStringLiteral("CustomerReport")));
+  d.Button(QStringLiteral("ButtonPrint"), QStringLiteral("Print..."), 124, buttons, 100)
+      ->OnClickActions.Actions.push_back(Act(ctPrintReport, QStringLiteral("CustomerReport"), {}, {}, {}, roPrint));
+  d.Button(QStringLiteral("ButtonPdf"), QStringLiteral("Save as PDF..."), 232, buttons, 130)
+      ->OnClickActions.Actions.push_back(Act(ctPrintReport, QStringLiteral("CustomerReport"), {}, {}, {}, roPDF));
+  d.Button(QStringLiteral("ButtonClose"), QStringLiteral("Close"), 482, buttons, 100)
+      ->OnClickActions.Actions.push_back(Act(ctCloseForm));
+
+  if (!customers->DoActive(true, 1)) {
+    *error = QStringLiteral("The report's customers did not open.");
+    return nullptr;
+  }
+  return d.Store(QStringLiteral("Reports"));
+}
+
 // Designer mode and the project's path for the life of the build: relative connection
 // names are read against the project's folder, as in the designer.
 class TDesignerScope {
@@ -331,7 +569,7 @@ bool WriteSampleProject(const QString& projectPath, QString* error) {
   project.OnStartActions.Actions.push_back(Act(ctDatabase, QString::fromLatin1(kSampleConnectionName)));
 
   bool ok = true;
-  for (auto design : {DesignCustomers, DesignOrders}) {
+  for (auto design : {DesignCustomers, DesignOrders, DesignOrderGrid, DesignReports}) {
     std::unique_ptr<TFormData> form = design(error);
     if (!form) {
       if (error->isEmpty()) *error = QStringLiteral("A form could not be stored.");
