@@ -392,7 +392,9 @@ TEST_F(SampleAppTest, CustomerReportExportsEveryCustomerAndTheBalanceTotal) {
   ASSERT_NE(form, nullptr);
   auto* report = Component<TKvReport>(*form, "CustomerReport");
   ASSERT_NE(report, nullptr);
-  const QString pdf = dir_.filePath(QStringLiteral("customers.pdf"));
+  // Kept beside the screenshots for a look.
+  const QString pdf = QStringLiteral(OVARO_BINARY_DIR "/sample_customer_report.pdf");
+  QFile::remove(pdf);
   ASSERT_TRUE(report->ExportReport(roPDF, pdf));
   EXPECT_EQ(ui_.requests().size(), boxes) << ui_.requests().back().text.toStdString();
   QProcess text;
