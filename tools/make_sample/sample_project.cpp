@@ -318,6 +318,9 @@ std::unique_ptr<TFormData> DesignOrderGrid(QString* error) {
     *error = QStringLiteral("The table or query kind is missing.");
     return nullptr;
   }
+  orders->Settings.FieldFormats = {{QStringLiteral("unit_price"), QStringLiteral("0.00")},
+                                   {QStringLiteral("discount"), QStringLiteral("0.00")}};
+  orders->ApplySettings();
   amounts->Settings.DatabaseName = QString::fromLatin1(kSampleConnectionName);
   amounts->Settings.SQL = QStringLiteral(
       "select id, order_date, quantity * unit_price - discount as amount from orders order by order_date, id");
