@@ -34,7 +34,9 @@
 #include "model/project_body.h"
 #include "model/project_file.h"
 #include "platform/process_state.h"
+#include "reporting/page_document.h"
 #include "reporting/report_output.h"
+#include "reporting/report_preview.h"
 #include "runtime/action_hooks.h"
 #include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
@@ -377,9 +379,9 @@ TEST_F(SampleAppTest, OrderGridListsEveryOrderWritesTheChosenCustomerAndChartsTh
   }
 }
 
-// The customer list report saved as PDF: a line a customer and the balances' total,
+// The customer list report saved as PDF and previewed: a line a customer and the balances' total,
 // which is SQL's sum.
-TEST_F(SampleAppTest, CustomerReportExportsEveryCustomerAndTheBalanceTotal) {
+TEST_F(SampleAppTest, CustomerReportExportsAndPreviewsEveryCustomerAndTheBalanceTotal) {
   const QString program = dir_.filePath(QStringLiteral("run"));
   const QString db = ProgramFolderFor(Assets(), program);
   ASSERT_FALSE(db.isEmpty());
@@ -415,6 +417,27 @@ TEST_F(SampleAppTest, CustomerReportExportsEveryCustomerAndTheBalanceTotal) {
   EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("Total:\\s+") + QRegularExpression::escape(total))))
       << total.toStdString() << "\n" << words.toStdString();
   form->grab().toImage().save(QStringLiteral(OVARO_BINARY_DIR "/sample_reports.png"));
+
+  // The preview button shows the same report in a window of its own.
+  Click(*form, "ButtonPreview");
+  QApplication::processEvents();
+  TRepPreviewForm* preview = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<TRepPreviewForm*>(w); p && p->isVisible()) preview = p;
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->Document() && preview->Document()->Finished);
+  EXPECT_EQ(preview->PageCount, 1);
+  QStringList details;
+  QString shownTotal;
+  for (const TReportPage& page : preview->Document()->Pages)
+    for (const TReportTextItem& t : page.texts) {
+      if (t.bandType == rbDetail && t.rect.left() < 100) details << t.text;
+      if (t.bandType == rbSummary && t.text != QStringLiteral("Total:")) shownTotal = t.text;
+    }
+  EXPECT_EQ(details.size(), sample::kSampleCustomers);
+  EXPECT_EQ(shownTotal, total);
+  EXPECT_EQ(ui_.requests().size(), boxes) << ui_.requests().back().text.toStdString();
+  delete preview;
   delete form;
 }
 
