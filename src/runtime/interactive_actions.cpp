@@ -53,7 +53,7 @@ TKvSimpleText* LabelNamed(TKivoForm& form, const QString& name) {
 
 enum TDialogKind : uint8_t { dkFile, dkFont, dkColor };
 
-struct TDialogSpec {
+struct TDialogEntry {
   const char* name;
   TDialogKind kind;
   bool save;
@@ -61,8 +61,8 @@ struct TDialogSpec {
   const char* title;
 };
 
-const TDialogSpec* DialogSpec(const QString& name) {
-  static const TDialogSpec kDialogs[] = {
+const TDialogEntry* DialogEntryOf(const QString& name) {
+  static const TDialogEntry kDialogs[] = {
       {"[Open Dialog]", dkFile, false, nullptr, "Open"},
       {"[Save Dialog]", dkFile, true, nullptr, "Save As"},
       {"[Open Picture Dialog]", dkFile, false, kPictureFilter, "Open Picture"},
@@ -78,11 +78,11 @@ const TDialogSpec* DialogSpec(const QString& name) {
 }
 
 // The label's path in and out: the dialog opens in its folder with its file name chosen.
-bool RunFileDialog(TKvSimpleText& label, const TDialogSpec& spec, const QString& actionFilter) {
+bool RunFileDialog(TKvSimpleText& label, const TDialogEntry& entry, const QString& actionFilter) {
   TFileDialogRequest request;
-  request.save = spec.save;
-  request.title = QString::fromLatin1(spec.title);
-  request.filter = spec.filter ? QString::fromLatin1(spec.filter) : actionFilter;
+  request.save = entry.save;
+  request.title = QString::fromLatin1(entry.title);
+  request.filter = entry.filter ? QString::fromLatin1(entry.filter) : actionFilter;
   const QString& path = label.StringValue;
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   request.initialDir = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : path.left(slash));
@@ -92,19 +92,19 @@ bool RunFileDialog(TKvSimpleText& label, const TDialogSpec& spec, const QString&
   return true;
 }
 
-bool RunFontDialog(TKvSimpleText& label, const TDialogSpec& spec) {
+bool RunFontDialog(TKvSimpleText& label, const TDialogEntry& entry) {
   label.RefreshSettings();
   QFont font = label.Settings.Font.ToQFont();
-  if (!Ui().SelectFont(&font, QString::fromLatin1(spec.title))) return false;
+  if (!Ui().SelectFont(&font, QString::fromLatin1(entry.title))) return false;
   label.Settings.Font.AssignQFont(font);
   label.ApplySettings();
   return true;
 }
 
-bool RunColorDialog(TKvSimpleText& label, const TDialogSpec& spec) {
+bool RunColorDialog(TKvSimpleText& label, const TDialogEntry& entry) {
   QColor color = ToQColor(label.ColorValue);
   if (!color.isValid()) color = Qt::black;
-  if (!Ui().SelectColor(&color, QString::fromLatin1(spec.title))) return false;
+  if (!Ui().SelectColor(&color, QString::fromLatin1(entry.title))) return false;
   label.ColorValue = FromQColor(color);
   return true;
 }
@@ -146,14 +146,14 @@ void DoShellExecuteAction(TKivoForm& form, TKvAction& action) {
 
 void DoDialogAction(TKivoForm& form, TKvAction& action) {
   if (action.Param1.isEmpty() || action.Param2.isEmpty()) return;
-  const TDialogSpec* spec = DialogSpec(action.Param1);
+  const TDialogEntry* entry = DialogEntryOf(action.Param1);
   TKvSimpleText* label = LabelNamed(form, action.Param2);
-  if (!spec || !label) return;
+  if (!entry || !label) return;
   bool accepted = false;
-  switch (spec->kind) {
-    case dkFile: accepted = RunFileDialog(*label, *spec, action.Param3); break;
-    case dkFont: accepted = RunFontDialog(*label, *spec); break;
-    case dkColor: accepted = RunColorDialog(*label, *spec); break;
+  switch (entry->kind) {
+    case dkFile: accepted = RunFileDialog(*label, *entry, action.Param3); break;
+    case dkFont: accepted = RunFontDialog(*label, *entry); break;
+    case dkColor: accepted = RunColorDialog(*label, *entry); break;
   }
   if (action.OptionBool) label->BooleanValue = accepted;
 }
