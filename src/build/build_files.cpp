@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -34,6 +35,24 @@ void SyncFolderOf(const QString& path) {
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);
+}
+
+// Every file under folder, and the folder itself, to the disk.
+bool SyncTree(const QString& folder) {
+  QStringList paths{folder};
+  for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+       it.hasNext();)
+    paths << it.next();
+  for (const QString& path : paths) {
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+      SetLastSystemError(errno);
+      if (fd >= 0) ::close(fd);
+      return false;
+    }
+    ::close(fd);
+  }
+  return true;
 }
 
 // True when path is a folder an earlier bundle build made: it holds qt.conf and an
@@ -254,12 +273,13 @@ bool TBuildFiles::CommitBundle(QString* error) {
   if (!PackFolder(workFolder_, name_, workArchive_, error)) return false;
   // Everything the folder and the archive hold reaches the disk before either is named.
   const int fd = ::open(Native(workArchive_).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::syncfs(fd) != 0) {
+  if (fd < 0 || ::fsync(fd) != 0) {
     SetLastSystemError(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }
   ::close(fd);
+  if (!SyncTree(workFolder_)) return false;
   if (::rename(Native(workArchive_).constData(), Native(FinalArchive()).constData()) != 0) {
     SetLastSystemError(errno);
     return false;
