@@ -30,11 +30,17 @@ QString UniqueSibling(const QString& target, const QString& tag) {
   return info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + tag + u'-' + random;
 }
 
-void SyncFolderOf(const QString& path) {
-  const int dir = ::open(Native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ::fsync(dir);
-  ::close(dir);
+
+// The file's (or folder's) bytes to the disk; false with the last system error.
+bool SyncPath(const QString& path) {
+  const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    SetLastSystemError(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 // Every file under folder, and the folder itself, to the disk.
@@ -43,15 +49,8 @@ bool SyncTree(const QString& folder) {
   for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
        it.hasNext();)
     paths << it.next();
-  for (const QString& path : paths) {
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      SetLastSystemError(errno);
-      if (fd >= 0) ::close(fd);
-      return false;
-    }
-    ::close(fd);
-  }
+  for (const QString& path : paths)
+    if (!SyncPath(path)) return false;
   return true;
 }
 
@@ -250,20 +249,14 @@ bool TBuildFiles::Commit(QString* error) {
 
 bool TBuildFiles::CommitPlain() {
   // Only once the executable's bytes are on the disk may its name point at them.
-  const int fd = ::open(Native(workExecutable_).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    SetLastSystemError(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
+  if (!SyncPath(workExecutable_)) return false;
   for (auto& companion : companions_)
     if (!companion->Commit()) return false;
   if (::rename(Native(workExecutable_).constData(), Native(output_).constData()) != 0) {
     SetLastSystemError(errno);
     return false;
   }
-  SyncFolderOf(output_);
+  SyncPath(QFileInfo(output_).absolutePath());  // the new name itself
   return true;
 }
 
@@ -272,14 +265,7 @@ bool TBuildFiles::CommitBundle(QString* error) {
   if (workArchive_.isEmpty()) return false;
   if (!PackFolder(workFolder_, name_, workArchive_, error)) return false;
   // Everything the folder and the archive hold reaches the disk before either is named.
-  const int fd = ::open(Native(workArchive_).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    SetLastSystemError(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
-  if (!SyncTree(workFolder_)) return false;
+  if (!SyncPath(workArchive_) || !SyncTree(workFolder_)) return false;
   if (::rename(Native(workArchive_).constData(), Native(FinalArchive()).constData()) != 0) {
     SetLastSystemError(errno);
     return false;
@@ -300,7 +286,7 @@ bool TBuildFiles::CommitBundle(QString* error) {
     return false;
   }
   workFolder_.clear();
-  SyncFolderOf(output_);
+  SyncPath(QFileInfo(output_).absolutePath());  // the new name itself
   return true;
 }
 
