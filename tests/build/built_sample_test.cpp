@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 
 #include "build/build_command.h"
 #include "build/build_test_support.h"
@@ -26,6 +27,7 @@
 #include "runtime/data_binding.h"
 #include "sample_project.h"
 #include "support/icon_fixtures.h"
+#include "support/process_signals.h"
 #include "support/scripted_ui.h"
 #include "support/test_files.h"
 
@@ -146,7 +148,10 @@ class BuiltSampleTest : public ::testing::Test {
     QFile::remove(log);
     app.Set("OVARO_UI_LOG", log);
     app.Start(exe, {});
-    EXPECT_FALSE(app.p.waitForFinished(4000)) << app.p.readAll().toStdString();
+    // Judged once started (a loaded machine may take seconds to get there), so a later
+    // SIGTERM tests the application's shutdown.
+    ASSERT_TRUE(test::WaitForSignalHandler(app.p.processId(), SIGTERM)) << app.p.readAll().toStdString();
+    EXPECT_FALSE(app.p.waitForFinished(3000)) << app.p.readAll().toStdString();
     EXPECT_EQ(app.p.state(), QProcess::Running);
     EXPECT_EQ(QString::fromUtf8(FileBytes(log)).replace("<missing>", ""), "");
   }
