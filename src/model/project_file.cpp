@@ -17,7 +17,7 @@
 #include "primitives.h"
 #include "progress.h"
 #include "project_body.h"
-#include "safe_write_file.h"
+#include "platform/safe_write_file.h"
 
 namespace ovaro {
 

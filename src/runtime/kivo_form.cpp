@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "components/containers.h"
+#include "components/containers/containers.h"
 #include "model/action_io.h"
 #include "runtime/data_binding.h"
 #include "model/project_body.h"
