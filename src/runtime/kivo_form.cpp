@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include "components/containers/containers.h"
+#include "components/display/standard_button.h"
 #include "model/action_io.h"
 #include "runtime/data_binding.h"
 #include "model/project_body.h"
@@ -560,15 +562,24 @@ void TKivoForm::RebuildStatusBar() {
   if (text.isValid()) palette.setColor(QPalette::WindowText, text);
   statusBar_->setPalette(palette);
   statusBar_->setFixedHeight(std::max<int32_t>(1, Settings.StatusBarHeight));
-  for (const TKvStatusPanel& panel : Settings.StatusPanels) {
+  for (size_t i = 0; i < Settings.StatusPanels.size(); ++i) {
+    const TKvStatusPanel& panel = Settings.StatusPanels[i];
     auto* label = new QLabel(statusBar_);
     label->setTextFormat(Qt::PlainText);
     label->setText(panel.Text);
     label->setAlignment(PanelAlignment(panel.Alignment));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setFixedWidth(std::clamp<int32_t>(panel.Width, 0, QWIDGETSIZE_MAX));
-    statusBar_->addWidget(label);
+    if (i + 1 < Settings.StatusPanels.size()) {
+      label->setFixedWidth(std::clamp<int32_t>(panel.Width, 0, QWIDGETSIZE_MAX));
+      statusBar_->addWidget(label);
+    } else {
+      // The last panel runs to the window's right edge whatever width it stores, and
+      // is cut off rather than widening the window.
+      label->setMinimumWidth(0);
+      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      statusBar_->addWidget(label, 1);
+    }
     statusLabels_.push_back(label);
   }
   // Visible exactly when it has panels, whatever height it stores.
@@ -847,6 +858,19 @@ bool TKivoForm::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() == this)
     Trapped([this] { FormKeyUp(); });
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TKivoForm::keyPressEvent(QKeyEvent* event) {
+  // Keys with Ctrl, Alt or Shift are shortcuts, not the dialog keys.
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    bool clicked = false;
+    Trapped([&] { clicked = ClickDialogButton(this, event->key()); });
+    if (clicked) {
+      event->accept();
+      return;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TKivoForm::showEvent(QShowEvent* event) {

@@ -187,6 +187,8 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter and Esc that no control had a use for: the Default and Cancel buttons.
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
