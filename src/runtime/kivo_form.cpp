@@ -31,6 +31,7 @@
 #include "runtime/frame_metrics.h"
 #include "runtime/object_lookup.h"
 #include "runtime/property_access.h"
+#include "runtime/window_frame.h"
 
 namespace ovaro {
 
@@ -520,17 +521,21 @@ QSize TKivoForm::OuterSize() const { return OuterGeometry().size(); }
 
 void TKivoForm::SetOuterSize(QSize outer) { SetOuterGeometry(QRect(OuterGeometry().topLeft(), outer)); }
 
-QRect TKivoForm::OuterGeometry() const {
-  QRect client = geometry();
+QRect TKivoForm::NormalClientGeometry() const {
   // A maximized or minimized window stores the size it comes back to.
   if (isVisible() && (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
       normalGeometry().isValid())
-    client = normalGeometry();
-  return OuterRectFromClient(Settings.BorderStyle, client);
+    return normalGeometry();
+  return geometry();
 }
 
+QRect TKivoForm::OuterGeometry() const { return OuterRectFromClient(Settings.BorderStyle, NormalClientGeometry()); }
+
 void TKivoForm::SetOuterGeometry(const QRect& outer) {
-  const QRect client = ClientRectFromOuter(Settings.BorderStyle, outer);
+  SetClientGeometry(ClientRectFromOuter(Settings.BorderStyle, outer));
+}
+
+void TKivoForm::SetClientGeometry(const QRect& client) {
   setMinimumSize(1, 1);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setGeometry(client);
@@ -624,15 +629,26 @@ QRect FormReferenceRect(TFormPositionType type) {
 }
 
 void TKivoForm::DoPosition() {
+  // The outer rectangle is placed with the frame the window really has once its window
+  // manager has said (a shown window), else with the table's.
+  const QMargins frame = WindowFrame(this, Settings.BorderStyle);
   TFormPlacementRequest request;
   request.Reference = FormReferenceRect(Settings.FormPositionType);
   request.Margin = Settings.FormPositionMargin;
-  request.Current = OuterGeometry();
+  request.Current = NormalClientGeometry().marginsAdded(frame);
   request.Position = Settings.FormPosition;
   request.X = Settings.FormPositionX;
   request.Y = Settings.FormPositionY;
-  SetOuterGeometry(ComputeFormPlacement(request));
+  SetClientGeometry(ComputeFormPlacement(request).marginsRemoved(frame));
   setWindowState(WindowStateOf(Settings.FormWindowState));
+  placedWithFrame_ = frame;
+  positioned_ = true;
+}
+
+void TKivoForm::PlaceAgainWithRealFrame() {
+  if (!positioned_ || !isVisible() || windowState() != Qt::WindowNoState) return;
+  const std::optional<QMargins> frame = ReportedFrame(this);
+  if (frame && *frame != placedWithFrame_) DoPosition();
 }
 
 void TKivoForm::SetAlphaBlend(bool on) {
@@ -875,7 +891,16 @@ void TKivoForm::keyPressEvent(QKeyEvent* event) {
 
 void TKivoForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!event->spontaneous()) Trapped([this] { FormShow(); });
+  if (event->spontaneous()) return;
+  // The window manager frames the window after it is mapped: a placement made with the
+  // table's frame is made again with the real one.
+  if (positioned_) {
+    QPointer<TKivoForm> self(this);
+    WhenFrameKnown(this, [self] {
+      if (self) Trapped([&] { self->PlaceAgainWithRealFrame(); });
+    });
+  }
+  Trapped([this] { FormShow(); });
 }
 
 void TKivoForm::closeEvent(QCloseEvent* event) {
