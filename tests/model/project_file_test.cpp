@@ -24,6 +24,7 @@
 #include "model/progress_window.h"
 #include "platform/error_report.h"
 #include "platform/process_state.h"
+#include "support/failing_device.h"
 #include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
 #include "support/test_form_host.h"
@@ -32,6 +33,7 @@
 namespace ovaro {
 namespace {
 
+using test::FailingDevice;
 using test::ScopedMode;
 using test::ScopedScriptedUi;
 using test::TTestFormHost;
@@ -73,37 +75,6 @@ std::vector<TFormPlace> FormPlaces() {
   for (const auto& f : KivoProject().Forms) out.push_back({f->Position, f->Length, f->FormInfoData != nullptr});
   return out;
 }
-
-// Wraps the temporary file of a save and refuses every byte past a budget, like a disk
-// that fills up. Counts what went through.
-class FailingDevice : public QIODevice {
- public:
-  FailingDevice(QIODevice* inner, int64_t budget) : inner_(inner), budget_(budget) {
-    open(QIODevice::ReadWrite | QIODevice::Unbuffered);
-  }
-  bool isSequential() const override { return false; }
-  qint64 size() const override { return inner_->size(); }
-  bool seek(qint64 pos) override { return inner_->seek(pos) && QIODevice::seek(pos); }
-  int64_t written = 0;
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override { return inner_->read(data, maxSize); }
-  qint64 writeData(const char* data, qint64 len) override {
-    if (budget_ >= 0 && written + len > budget_) {
-      const qint64 allowed = budget_ - written;
-      if (allowed > 0) written += inner_->write(data, allowed);
-      errno = ENOSPC;
-      return -1;
-    }
-    const qint64 put = inner_->write(data, len);
-    if (put > 0) written += put;
-    return put;
-  }
-
- private:
-  QIODevice* inner_;
-  int64_t budget_;
-};
 
 class ProjectFileTest : public ::testing::Test {
  protected:
@@ -228,6 +199,25 @@ TEST_F(ProjectFileTest, SavingOntoItsOwnSourceKeepsEveryUntouchedForm) {
   EXPECT_EQ(LoadForm(2)->Settings.Caption, QStringLiteral("Changed"));
   // Nothing but the project is left in the folder.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ovprj"});
+}
+
+TEST_F(ProjectFileTest, ACopyLeavesTheRecordsTheSourceAndTheFlagsAsTheyWere) {
+  const QString a = Path("a.ovprj");
+  SaveAndReopen(a, 3);
+  EditForm(1, QStringLiteral("Edited in memory"));
+  KivoProject().Modified = true;
+  const QByteArray before = FileBytes(a);
+  const std::vector<TFormPlace> places = FormPlaces();
+  const QString copy = Path("copy.ovprj");
+  ASSERT_TRUE(SaveProjectCopy(copy, a));
+  EXPECT_EQ(FormPlaces(), places);
+  EXPECT_EQ(ProcessState().sourceFilePath, QFileInfo(a).absoluteFilePath());
+  EXPECT_TRUE(KivoProject().Modified);
+  EXPECT_EQ(FileBytes(a), before);
+  // The copy holds the project as it stands, the edit included.
+  ASSERT_TRUE(LoadProjectFile(copy));
+  EXPECT_EQ(LoadForm(1)->Settings.Caption, QStringLiteral("Edited in memory"));
+  EXPECT_EQ(LoadForm(2)->Settings.Caption, QStringLiteral("Form 3"));
 }
 
 TEST_F(ProjectFileTest, FailedSaveAtAnyByteLeavesFileAndRecordsAsTheyWere) {
