@@ -545,6 +545,9 @@ void TMainForm::OpenProject(const QString& fileName) {
   CurrentProjectFile = QFileInfo(fileName).absoluteFilePath();
   DetachProject();
   recovery_->Remove();
+  // Relative database names in the project start from its folder, already while the
+  // connections are read.
+  ProcessState().sourceFilePath = CurrentProjectFile;
   if (!LoadProjectFile(CurrentProjectFile)) {
     ResetProject(true, atNormal);
     FreshProject = true;
@@ -665,6 +668,8 @@ bool TMainForm::OfferRecovery() {
 
 void TMainForm::RestoreRecovery(const TRecoveryStore::TEntry& entry) {
   DetachProject();
+  // The copy's relative database names belong to the project's own folder.
+  ProcessState().sourceFilePath = entry.OriginalFile;
   bool restored = LoadProjectFile(entry.CopyFile);
   if (restored) {
     // The copy goes away: every form moves into memory first.

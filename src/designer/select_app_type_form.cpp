@@ -71,7 +71,7 @@ TSelectAppTypeForm::TSelectAppTypeForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
   layout->addWidget(buttons);
-  resize(460, 200);
+  resize(540, 200);
 
   list_->setCurrentItem(Entry(atNormal));
   UpdateOk();
