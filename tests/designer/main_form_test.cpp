@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 #include <QScrollArea>
 #include <QToolButton>
@@ -20,6 +22,8 @@
 #include "designer/recent_form.h"
 #include "designer/select_app_type_form.h"
 #include "designer_fixture.h"
+#include "model/db_connection.h"
+#include "model/project_body.h"
 #include "model/project_file.h"
 #include "platform/process_state.h"
 #include "runtime/kivo_form.h"
@@ -402,6 +406,40 @@ TEST_F(MainFormTest, OpenDialogStartsInTheProjectsFolderAndReportsMissingAndDama
   EXPECT_TRUE(w.FreshProject);
   EXPECT_EQ(w.TreeView1()->FormNodeCount(), 1);
   EXPECT_EQ(w.DesignForm()->TreeNode, FormNode(0));
+}
+
+TEST_F(MainFormTest, OpenedProjectsFindTheirDatabaseBesideThemselves) {
+  // A project whose connection names its SQLite file relative to the project and was
+  // saved open, in a folder of its own.
+  const QString folder = Path("withdb");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make-data");
+    db.setDatabaseName(folder + "/data.db");
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("create table t (id integer)");
+    db.close();
+  }
+  QSqlDatabase::removeDatabase("make-data");
+  ProcessState().sourceFilePath = folder + "/p.ovprj";
+  ResetProject(false, atNormal);
+  auto connection = NewDBConnection();
+  connection->Settings.DBConnectionName = "Data";
+  connection->Settings.DBConnectionType = dctAccess;
+  connection->Settings.DBConnectionString = ".\\data.db";
+  ASSERT_TRUE(connection->Open(true));
+  DBConnections().push_back(std::move(connection));
+  ASSERT_TRUE(SaveProjectFile(folder + "/p.ovprj", QString()));
+  ResetProject(false, atNormal);
+  ProcessState().sourceFilePath.clear();
+
+  // Opened from a designer that started with a fresh project (no folder of its own yet).
+  TMainForm& w = StartDesigner();
+  ui_.ui().QueueFile(folder + "/p.ovprj");
+  w.Open1Click();
+  EXPECT_TRUE(ui_.requests().empty()) << ui_.requests().front().text.toStdString();
+  ASSERT_EQ(DBConnections().size(), 1u);
+  EXPECT_TRUE(DBConnections()[0]->IsConnected());
 }
 
 TEST_F(MainFormTest, SaveAsOntoTheOpenFileKeepsEveryUntouchedFormByteIdentical) {
