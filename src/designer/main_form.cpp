@@ -93,6 +93,8 @@ TMainForm::~TMainForm() {
   if (designForm_->PanelObject) designForm_->PanelObject->TreeNode = nullptr;
   designForm_->TreeNode = nullptr;
   if (DesignerKivoForm() == designForm_.get()) SetDesignerKivoForm(nullptr);
+  // A web server the Debug item started ends with the designer.
+  delete debugServer_.data();
 }
 
 // --- creation -----------------------------------------------------------------------

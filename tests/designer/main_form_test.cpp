@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -597,6 +599,38 @@ TEST_F(MainFormTest, HelpItemsOpenTheGuideTheMailAndTheWebsite) {
   w.About1Click();
   ASSERT_EQ(ui_.ui().DialogRequests().size(), 1u);
   EXPECT_EQ(ui_.ui().DialogRequests()[0].title, "About Ovaro");
+}
+
+TEST_F(MainFormTest, TheHiddenDebugItemAppearsOnlyWithAServerToStart) {
+  TMainForm& w = StartDesigner();
+  QAction* debug = w.FindAction("Debug1");
+  ASSERT_NE(debug, nullptr);
+  auto press = [&w](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, buttons,
+                  modifiers);
+    QApplication::sendEvent(w.MainToolBar(), &e);
+  };
+  const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier;
+  // Nothing to start yet: the gesture does nothing.
+  press(Qt::LeftButton | Qt::RightButton, all);
+  EXPECT_FALSE(debug->isVisible());
+
+  int started = 0;
+  TMainForm::SetWebServerStarter([&started] {
+    ++started;
+    return new QObject;
+  });
+  press(Qt::LeftButton, all);
+  press(Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_FALSE(debug->isVisible());
+  press(Qt::LeftButton | Qt::RightButton, all);
+  EXPECT_TRUE(debug->isVisible());
+  debug->trigger();
+  EXPECT_EQ(started, 1);
+  EXPECT_FALSE(debug->isEnabled());
+  press(Qt::LeftButton | Qt::RightButton, all);
+  EXPECT_FALSE(debug->isVisible());
+  TMainForm::SetWebServerStarter(nullptr);
 }
 
 TEST_F(MainFormTest, TheShippedGuideCoversTheWindowsBuildingAndTheWebMode) {
