@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +24,7 @@
 #include "designer_icons.h"
 #include "form_picture.h"
 #include "model/form_stream.h"
+#include "model/progress.h"
 #include "model/project_body.h"
 #include "model/project_file.h"
 #include "palette_bar.h"
@@ -62,17 +61,6 @@ class TWaitCursor {
   TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// A form record's stream bytes copied from the file into memory, so the record no
-// longer depends on that file. False when the file does not hold them.
-bool KeepFormInMemory(QFile& file, TFormData& form) {
-  if (form.FormInfoData) return true;
-  if (form.Position < 0 || form.Length < 0 || !file.seek(form.Position)) return false;
-  const QByteArray bytes = file.read(form.Length);
-  if (bytes.size() != form.Length) return false;
-  form.FormInfoData = std::make_unique<TMemoryStream>(bytes);
-  return true;
-}
 
 }  // namespace
 
@@ -133,7 +121,10 @@ void TMainForm::FormCreate() {
   recoveryTimer_ = new QTimer(this);
   recoveryTimer_->setObjectName(QStringLiteral("RecoveryTimer"));
   recoveryTimer_->setInterval(kRecoveryIntervalMs);
-  connect(recoveryTimer_, &QTimer::timeout, this, [this] { WriteRecoveryCopy(); });
+  connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+    // Not from inside a box or a save that is under way: the next tick comes soon enough.
+    if (!QApplication::activeModalWidget() && !ProgressIsOpen()) WriteRecoveryCopy();
+  });
 }
 
 void TMainForm::BuildPanes() {
@@ -673,14 +664,11 @@ void TMainForm::RestoreRecovery(const TRecoveryStore::TEntry& entry) {
   // The copy's relative database names belong to the project's own folder.
   ProcessState().sourceFilePath = entry.OriginalFile;
   bool restored = LoadProjectFile(entry.CopyFile);
-  if (restored) {
-    // The copy goes away: every form moves into memory first.
-    QFile copy(entry.CopyFile);
-    restored = copy.open(QIODevice::ReadOnly);
-    for (const auto& form : KivoProject().Forms) restored = restored && KeepFormInMemory(copy, *form);
-    if (!restored)
-      ShowMessage(QStringLiteral("The recovery copy \"%1\" is damaged.").arg(entry.CopyFile),
-                  QStringLiteral("Recover Project"), TMsgIcon::Error);
+  // The copy goes away: every form moves into memory first.
+  if (restored && !TRecoveryStore::KeepFormsInMemory(entry.CopyFile)) {
+    restored = false;
+    ShowMessage(QStringLiteral("The recovery copy \"%1\" is damaged.").arg(entry.CopyFile),
+                QStringLiteral("Recover Project"), TMsgIcon::Error);
   }
   if (!restored) {
     ResetProject(true, atNormal);

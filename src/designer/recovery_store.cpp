@@ -119,4 +119,17 @@ void TRecoveryStore::Discard(const TEntry& entry) {
   QFile::remove(base + QLatin1String(kLockSuffix));
 }
 
+bool TRecoveryStore::KeepFormsInMemory(const QString& projectFile) {
+  QFile file(projectFile);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const auto& form : KivoProject().Forms) {
+    if (form->FormInfoData) continue;
+    if (form->Position < 0 || form->Length < 0 || !file.seek(form->Position)) return false;
+    const QByteArray bytes = file.read(form->Length);
+    if (bytes.size() != form->Length) return false;
+    form->FormInfoData = std::make_unique<TMemoryStream>(bytes);
+  }
+  return true;
+}
+
 }  // namespace ovaro

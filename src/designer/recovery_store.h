@@ -48,6 +48,9 @@ class TRecoveryStore {
   // Copies of sessions that are not running any more, newest first.
   std::vector<TEntry> Abandoned() const;
   static void Discard(const TEntry& entry);
+  // Reads every form's stream of the loaded project from its file into memory, so the
+  // project no longer needs that file. False when the file does not hold them all.
+  static bool KeepFormsInMemory(const QString& projectFile);
 
  private:
   QString PathOf(const QString& id, const char* suffix) const;

@@ -151,5 +151,30 @@ TEST_F(RecoveryTest, ADeclinedCopyIsDiscardedAndANeverSavedProjectComesBackWitho
   EXPECT_FALSE(w->ProjectEditChanged());
 }
 
+TEST_F(RecoveryTest, ADamagedCopyIsSaidSoAndLeavesAFreshProject) {
+  const QString file = Path("a.ovprj");
+  WriteDesignerProject(file);
+  TMainForm* w = &StartDesigner(file);
+  EditLoadedForm("Edited");
+  ASSERT_TRUE(w->WriteRecoveryCopy());
+  const QString copy = w->Recovery().CopyFile();
+  window_.reset();
+  // The last form's stream is cut short.
+  QByteArray bytes = FileBytes(copy);
+  bytes.chop(20);
+  WriteFile(copy, bytes);
+
+  ui_.ui().QueueAnswer(mbYes);
+  w = &StartDesigner();
+  w->Timer1Timer();
+  const auto boxes = ui_.requests();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, QString("The recovery copy \"%1\" is damaged.").arg(copy));
+  EXPECT_TRUE(w->FreshProject);
+  EXPECT_TRUE(w->CurrentProjectFile.isEmpty());
+  EXPECT_EQ(w->TreeView1()->FormNodeCount(), 1);
+  EXPECT_TRUE(Entries().isEmpty());
+}
+
 }  // namespace
 }  // namespace ovaro::test
