@@ -1,6 +1,7 @@
 #include "designer_settings.h"
 
 #include <QSettings>
+#include <QUrl>
 #include <algorithm>
 #include <limits>
 
@@ -30,9 +31,14 @@ bool ReadBool(const QSettings& ini, const char* key, bool fallback) {
   return v.isValid() ? v.toBool() : fallback;
 }
 
-QString ReadText(const QSettings& ini, const char* key, const QString& fallback) {
+// An address of one of the given schemes: what the Help menu opens is a mail or a web
+// page, never a program or a file that a changed settings file could name.
+QString ReadAddress(const QSettings& ini, const char* key, const QStringList& schemes, const QString& fallback) {
   const QString v = ini.value(QLatin1String(key)).toString().trimmed();
-  return v.isEmpty() ? fallback : v;
+  const QUrl url(v, QUrl::StrictMode);
+  if (!url.isValid() || !schemes.contains(url.scheme(), Qt::CaseInsensitive)) return fallback;
+  if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0 && url.host().isEmpty()) return fallback;
+  return v;
 }
 
 }  // namespace
@@ -48,8 +54,8 @@ void LoadDesignerSettings(const QString& settingsPath, TDesignerSettings& s) {
   s.BackgroundColor = ReadColor(ini, "BACKGROUNDCOLOR", s.BackgroundColor);
   ini.endGroup();
   ini.beginGroup(QStringLiteral("HELP"));
-  s.SupportAddress = ReadText(ini, "SUPPORT", s.SupportAddress);
-  s.WebsiteAddress = ReadText(ini, "WEBSITE", s.WebsiteAddress);
+  s.SupportAddress = ReadAddress(ini, "SUPPORT", {QStringLiteral("mailto")}, s.SupportAddress);
+  s.WebsiteAddress = ReadAddress(ini, "WEBSITE", {QStringLiteral("https"), QStringLiteral("http")}, s.WebsiteAddress);
   ini.endGroup();
 }
 

@@ -25,7 +25,8 @@ struct TDesignerSettings {
   int32_t GridSizeX = 8;      // GRIDSIZEX, 2..99
   int32_t GridSizeY = 8;      // GRIDSIZEY, 2..99
   TColor BackgroundColor = clInfoBk;  // BACKGROUNDCOLOR; a value outside 32 bits is ignored
-  // [HELP], read only: what "Technical Support..." and "Visit Website..." open.
+  // [HELP], read only: what "Technical Support..." and "Visit Website..." open; a value
+  // that is not a mailto: (SUPPORT) or http(s): (WEBSITE) address is ignored.
   QString SupportAddress = QString::fromLatin1(kDefaultSupportAddress);  // SUPPORT
   QString WebsiteAddress = QString::fromLatin1(kDefaultWebsiteAddress);  // WEBSITE
 };

@@ -559,6 +559,33 @@ TEST_F(MainFormTest, SettingsAreReadClampedAndWrittenBack) {
   EXPECT_EQ(missing.BackgroundColor, clInfoBk);
 }
 
+TEST_F(MainFormTest, HelpAddressesFromTheSettingsAreOnlyMailAndWebAddresses) {
+  const struct {
+    const char* support;
+    const char* website;
+    bool supportTaken, websiteTaken;
+  } cases[] = {
+      {"mailto:help@example.org", "https://example.org/ovaro", true, true},
+      {"MAILTO:help@example.org", "http://example.org", true, true},
+      {"/usr/bin/xterm", "file:///etc/passwd", false, false},
+      {"https://example.org", "mailto:help@example.org", false, false},
+      {"", "https://", false, false},
+      {"xterm -e sh", "javascript:alert(1)", false, false},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(SettingsPath());
+    {
+      QSettings ini(SettingsPath(), QSettings::IniFormat);
+      ini.setValue("HELP/SUPPORT", c.support);
+      ini.setValue("HELP/WEBSITE", c.website);
+    }
+    TDesignerSettings s;
+    LoadDesignerSettings(SettingsPath(), s);
+    EXPECT_EQ(s.SupportAddress, c.supportTaken ? QString(c.support) : QString(kDefaultSupportAddress)) << c.support;
+    EXPECT_EQ(s.WebsiteAddress, c.websiteTaken ? QString(c.website) : QString(kDefaultWebsiteAddress)) << c.website;
+  }
+}
+
 TEST_F(MainFormTest, TheWindowUsesTheSettingsOfTheFile) {
   {
     QSettings ini(SettingsPath(), QSettings::IniFormat);
