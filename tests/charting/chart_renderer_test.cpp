@@ -303,6 +303,26 @@ TEST(ChartRenderer, LinesFollowTheirPointsWithAndWithoutStairs) {
   }
 }
 
+TEST(ChartRenderer, ALineRunsThroughItsPointsInXOrder) {
+  // Given as x = 3, 1, 2: drawn 1 -> 2 -> 3, a peak in the middle; never straight from
+  // 3 back to 1 along the bottom.
+  TChartModel c = PlainChart();
+  c.LeftAxis.Automatic = false;
+  c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
+  c.LeftAxis.Maximum = 40;
+  TChartSeries& s = *AddChartSeries(c, stLine);
+  s.Common.SeriesColor = kRed;
+  s.Pointer.Visible = false;
+  s.Line.LinePen.Width = 3;
+  s.DataString = QStringLiteral("3,10\r\n1,10\r\n2,30");
+  ASSERT_EQ(ParseChartDataString(s), 0);
+  const TRendered r = RenderOffThread(c);
+  const TChartGeometry& g = r.Geometry;
+  EXPECT_EQ(Pixel(r.Image, {g.Horizontal.Map(1.5), g.Vertical.Map(20)}), QColor(Qt::red));
+  EXPECT_EQ(Pixel(r.Image, {g.Horizontal.Map(2.5), g.Vertical.Map(20)}), QColor(Qt::red));
+  EXPECT_NE(Pixel(r.Image, {g.Horizontal.Map(2), g.Vertical.Map(10)}), QColor(Qt::red));
+}
+
 TEST(ChartRenderer, AxisScalesMapLinearLogarithmicAndInverted) {
   struct Case {
     bool log, inverted;
