@@ -1,13 +1,16 @@
 // Charts on a stored form: after loading, each series is filled from its data source; a
 // single-record series follows its table's current row, a series on a detail table
-// follows its master, and actions reach the chart's named properties.
+// follows its master, a series over rows follows posts, deletes and refreshes, and
+// actions reach the chart's named properties.
 #include <QApplication>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
 #include "components/db_chart.h"
 #include "components/db_query.h"
@@ -46,6 +49,9 @@ class ChartBindingTest : public ::testing::Test {
       for (const char* sql :
            {"create table customers (id integer primary key, name text, north real, south real)",
             "create table orders (id integer primary key, customer_id integer, amount real, month text)",
+            "create table sales (id integer primary key, day date, amount real)",
+            "insert into sales (day, amount) values ('2024-01-10', 40), ('2024-02-03', 20), "
+            "('2024-02-20', 10), ('2024-03-15', 60)",
             "insert into customers values (1, 'Ann', 5, 7), (2, 'Bob', 11, 13)",
             "insert into orders values (1, 1, 10, 'Jan'), (2, 1, 20, 'Feb'), (3, 2, 30, 'Jan'), "
             "(4, 2, 40, 'Feb'), (5, 2, 50, 'Mar')"})
@@ -128,6 +134,51 @@ class ChartBindingTest : public ::testing::Test {
     ASSERT_EQ(chart_->Chart().SeriesCount(), 4);
   }
 
+  // The sales table and a bar chart of its amounts summed by month.
+  void DesignSalesChartAndLoad() {
+    QByteArray bytes;
+    {
+      TKivoForm design;
+      design.InitForm("Sales");
+      TKvObject& root = *design.PanelObject;
+      TKvObject* table = AddKvObject(root, otDBTable, 8, &design, 8);
+      ASSERT_NE(table, nullptr);
+      table->ObjectName = "Sales";
+      auto* sales = dynamic_cast<TKvDBTable*>(table->ObjectControl.get());
+      sales->Settings.DatabaseName = "Main";
+      sales->Settings.TableName = "sales";
+      sales->Settings.IndexFieldNames = "id";
+      sales->ApplySettings();
+      EXPECT_TRUE(sales->DoActive(true, 1));
+      TKvObject* object = AddKvObject(root, otDBChart, 8, &design, 40);
+      ASSERT_NE(object, nullptr);
+      object->ObjectName = "Chart";
+      auto* chart = dynamic_cast<TKvDBChart*>(object->ObjectControl.get());
+      chart->Chart().View3D = false;
+      chart->Chart().Legend.Visible = false;
+      chart->Chart().LeftAxis.Automatic = false;
+      chart->Chart().LeftAxis.AutomaticMaximum = false;
+      chart->Chart().LeftAxis.AutomaticMinimum = false;
+      chart->Chart().LeftAxis.Maximum = 100;
+      TChartSeries* bars = chart->AddChartSeries(stBar);
+      bars->DataSourceType = dstCalculated;
+      bars->DataSetName = "Sales";
+      bars->Common.YValues.ValueSource = "#SUM#amount";
+      bars->Common.XLabelsSource = "#MONTH#day";
+      bars->Common.SeriesColor = 0x000000FF;
+      bars->Bar.BarPen.Visible = false;
+      TMemoryStream out;
+      EXPECT_TRUE(design.SaveToStream(&out));
+      bytes = out.Data();
+    }
+    form_ = std::make_unique<TKivoForm>();
+    form_->FadeStepDelayMs = 0;
+    TMemoryStream in(bytes);
+    ASSERT_TRUE(form_->LoadFromStream(&in, false));
+    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
+    ASSERT_NE(chart_, nullptr);
+  }
+
   std::vector<double> Ys(int series) {
     std::vector<double> out;
     for (const auto& p : chart_->Chart().SeriesAt(series)->Points) out.push_back(p.Y);
@@ -163,6 +214,58 @@ TEST_F(ChartBindingTest, SeriesLoadTheirDataAndFollowIt) {
   Customers()->First();
   EXPECT_EQ(Ys(0), (std::vector<double>{10, 20}));
   EXPECT_EQ(Ys(1), (std::vector<double>{5, 7}));
+}
+
+// The height of the bar of point i on the chart widget's picture: from the top of the
+// red in its column down to the value axis' zero.
+int BarHeight(TKvDBChart& chart, int point) {
+  QWidget* widget = chart.Widget();
+  TChartGeometry g;
+  RenderChart(chart.Chart(), widget->size(), &g);
+  const QImage shown = widget->grab().toImage();
+  const int x = int(std::lround(g.Horizontal.Map(chart.Chart().SeriesAt(0)->Points[size_t(point)].X)));
+  for (int y = g.PlotRect.top(); y <= g.PlotRect.bottom(); ++y)
+    if (shown.pixelColor(x, y) == QColor(Qt::red)) return int(std::lround(g.Vertical.Map(0))) - y;
+  return 0;
+}
+
+TEST_F(ChartBindingTest, ASeriesOverRowsFollowsPostsDeletesAndRefreshes) {
+  DesignSalesChartAndLoad();
+  TDataSet* sales = DataSetOfObject(form_->GetKvObjectFromName("Sales"));
+  ASSERT_NE(sales, nullptr);
+  ASSERT_EQ(Ys(0), (std::vector<double>{40, 30, 60}));
+  ASSERT_EQ(chart_->Chart().SeriesAt(0)->Points[1].Label, QStringLiteral("Feb 2024"));
+  chart_->Widget()->resize(400, 300);
+  const int february = BarHeight(*chart_, 1);
+  ASSERT_GT(february, 20);
+
+  // A row inserted through the data set: February's bar grows on the widget.
+  sales->Append();
+  sales->FieldByName("day")->SetValue(QDate(2024, 2, 25));
+  sales->FieldByName("amount")->SetValue(25.0);
+  sales->Post();
+  EXPECT_EQ(Ys(0), (std::vector<double>{40, 55, 60}));
+  const int grown = BarHeight(*chart_, 1);
+  EXPECT_NEAR(double(grown) / february, 55.0 / 30, 0.1);
+  QDir().mkpath(QStringLiteral(OVARO_BINARY_DIR "/chart_samples"));
+  chart_->Widget()->grab().save(QStringLiteral(OVARO_BINARY_DIR "/chart_samples/sales_after_insert.png"));
+
+  // An edit posted, a row deleted, a change made behind the data set's back and refreshed.
+  ASSERT_TRUE(sales->Locate("amount", 60));
+  sales->Edit();
+  sales->FieldByName("amount")->SetValue(70.0);
+  sales->Post();
+  EXPECT_EQ(Ys(0), (std::vector<double>{40, 55, 70}));
+  ASSERT_TRUE(sales->Locate("amount", 40));
+  sales->Delete();
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70}));
+  {
+    QSqlQuery q(QSqlDatabase::database(checker_));
+    ASSERT_TRUE(q.exec("insert into sales (day, amount) values ('2024-04-01', 5)"));
+  }
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70}));
+  sales->Refresh();
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70, 5}));
 }
 
 TEST_F(ChartBindingTest, ABadDataLineIsReportedWhenTheFormLoads) {
