@@ -83,18 +83,18 @@ bool XBefore(uint8_t order, const TChartPoint& a, const TChartPoint& b) {
 
 }  // namespace
 
-void TChartSeries::AddPoint(double x, double y, const QString& label, TColor color) {
+int TChartSeries::AddPoint(double x, double y, const QString& label, TColor color) {
   TChartPoint point{x, y, label, color};
   const uint8_t order = Common.XValues.Order;
   if (order == loNone || Points.empty() || !XBefore(order, point, Points.back())) {
     Points.push_back(std::move(point));
-    return;
+    return int(Points.size()) - 1;
   }
   const auto at = std::upper_bound(Points.begin(), Points.end(), point, [order](const TChartPoint& a,
                                                                                const TChartPoint& b) {
     return XBefore(order, a, b);
   });
-  Points.insert(at, std::move(point));
+  return int(Points.insert(at, std::move(point)) - Points.begin());
 }
 
 void TChartSeries::OrderPoints() {
