@@ -11,6 +11,7 @@
 #include "charting/chart_paint.h"
 #include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
+#include "charting/plain_chart.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -21,17 +22,7 @@ constexpr TColor kRed = 0x000000FF;
 constexpr TColor kBlue = 0x00FF0000;
 constexpr TColor kMagenta = 0x00FF00FF;
 
-TChartModel PlainChart() {
-  TChartModel c;
-  c.GradientVisible = false;
-  c.Color = 0x00FFFFFF;
-  c.BorderStyle = kChartBorderNone;
-  c.View3D = false;
-  c.Legend.Visible = false;
-  c.BackWall.Transparent = true;
-  for (TChartAxis* a : {&c.LeftAxis, &c.BottomAxis}) a->Grid.Visible = false;
-  return c;
-}
+using test::PlainChart;
 
 TChartSeries& Series(TChartModel& c, TSeriesType kind, TColor colour = kRed) {
   TChartSeries& s = *AddChartSeries(c, kind);
@@ -131,9 +122,7 @@ TChartModel LineChart() {
   s.Line.LinePen.Visible = false;
   for (int i = 0; i <= 10; ++i) s.AddPoint(i, i);
   for (TChartAxis* a : {&c.LeftAxis, &c.BottomAxis}) {
-    a->Automatic = a->AutomaticMinimum = a->AutomaticMaximum = false;
-    a->Minimum = 0;
-    a->Maximum = 10;
+    test::FixAxis(*a, 0, 10);
     a->Increment = 2;
   }
   return c;

@@ -10,6 +10,7 @@
 #include "charting/chart_paint.h"
 #include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
+#include "charting/plain_chart.h"
 
 namespace ovaro {
 namespace {
@@ -35,18 +36,8 @@ TRendered RenderOffThread(const TChartModel& chart, QSize size = QSize(400, 300)
   return f.result();
 }
 
-// A flat chart on white with nothing but what a test adds.
-TChartModel PlainChart() {
-  TChartModel c;
-  c.GradientVisible = false;
-  c.Color = 0x00FFFFFF;
-  c.BorderStyle = kChartBorderNone;
-  c.View3D = false;
-  c.Legend.Visible = false;
-  c.BackWall.Transparent = true;
-  for (TChartAxis* a : {&c.LeftAxis, &c.BottomAxis}) a->Grid.Visible = false;
-  return c;
-}
+using test::FixAxis;
+using test::PlainChart;
 
 TChartSeries& SeriesWith(TChartModel& c, TSeriesType kind, std::initializer_list<double> ys, TColor color) {
   TChartSeries& s = *AddChartSeries(c, kind);
@@ -62,10 +53,7 @@ QColor Pixel(const QImage& img, QPointF at) { return img.pixelColor(int(std::lro
 
 TEST(ChartRenderer, BarHeightsFollowTheirValues) {
   TChartModel c = PlainChart();
-  c.LeftAxis.Automatic = false;
-  c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-  c.LeftAxis.Minimum = 0;
-  c.LeftAxis.Maximum = 100;
+  FixAxis(c.LeftAxis, 0, 100);
   const std::vector<double> values = {20, 50, 80, 100};
   TChartSeries& s = SeriesWith(c, stBar, {20, 50, 80, 100}, kRed);
   (void)s;
@@ -105,9 +93,7 @@ TEST(ChartRenderer, HorizontalBarsGrowToTheRight) {
 
 TEST(ChartRenderer, StackedBarsSitOnEachOther) {
   TChartModel c = PlainChart();
-  c.LeftAxis.Automatic = false;
-  c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-  c.LeftAxis.Maximum = 10;
+  FixAxis(c.LeftAxis, 0, 10);
   SeriesWith(c, stBar, {3}, kRed).Bar.MultiBar = TMultiBarMode::mbStacked;
   SeriesWith(c, stBar, {4}, kGreen).Bar.MultiBar = TMultiBarMode::mbStacked;
   const TRendered r = RenderOffThread(c);
@@ -240,9 +226,7 @@ TEST(ChartRenderer, TitleOnTopFootAtTheBottom) {
 
 TEST(ChartRenderer, ThreeDimensionalViewDrawsTheDepthFaces) {
   TChartModel c = PlainChart();
-  c.LeftAxis.Automatic = false;
-  c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-  c.LeftAxis.Maximum = 10;
+  FixAxis(c.LeftAxis, 0, 10);
   c.View3DWalls = false;
   SeriesWith(c, stBar, {8}, kRed);
   const QColor side = ChartDarker(QColor(Qt::red));
@@ -290,9 +274,7 @@ TEST(ChartRenderer, LinesFollowTheirPointsWithAndWithoutStairs) {
   for (const Case& k : {Case{false, false, 5}, Case{true, false, 2}, Case{true, true, 8}}) {
     SCOPED_TRACE(k.stairs * 2 + k.inverted);
     TChartModel c = PlainChart();
-    c.LeftAxis.Automatic = false;
-    c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-    c.LeftAxis.Maximum = 10;
+    FixAxis(c.LeftAxis, 0, 10);
     TChartSeries& s = SeriesWith(c, stLine, {2, 8}, kRed);
     s.Line.Stairs = k.stairs;
     s.Line.InvertedStairs = k.inverted;
@@ -308,9 +290,7 @@ TEST(ChartRenderer, ALineRunsThroughItsPointsInXOrder) {
   // Given as x = 3, 1, 2: drawn 1 -> 2 -> 3, a peak in the middle; never straight from
   // 3 back to 1 along the bottom.
   TChartModel c = PlainChart();
-  c.LeftAxis.Automatic = false;
-  c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-  c.LeftAxis.Maximum = 40;
+  FixAxis(c.LeftAxis, 0, 40);
   TChartSeries& s = *AddChartSeries(c, stLine);
   s.Common.SeriesColor = kRed;
   s.Pointer.Visible = false;
@@ -349,9 +329,7 @@ TEST(ChartRenderer, BarsTakeTheirShareOfTheDistanceToTheirNeighbours) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TChartModel c = PlainChart();
-    c.LeftAxis.Automatic = false;
-    c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-    c.LeftAxis.Maximum = 10;
+    FixAxis(c.LeftAxis, 0, 10);
     TChartSeries& s = SeriesWith(c, stBar, {}, kRed);
     s.Common.XValues.DateTime = k.dates;
     for (double x : k.xs) s.AddPoint(x, 5);
@@ -419,9 +397,7 @@ TEST(ChartRenderer, AClearLinePenDrawsOnlyThePoints) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     TChartModel c = PlainChart();
-    c.LeftAxis.Automatic = false;
-    c.LeftAxis.AutomaticMinimum = c.LeftAxis.AutomaticMaximum = false;
-    c.LeftAxis.Maximum = 10;
+    FixAxis(c.LeftAxis, 0, 10);
     TChartSeries& s = SeriesWith(c, stLine, {2, 8}, kRed);
     s.Common.ColorEachPoint = k.eachPoint;
     for (auto& p : s.Points) p.Color = kRed;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "charting/chart_renderer.h"
@@ -76,37 +77,58 @@ class ChartBindingTest : public ::testing::Test {
     ResetProject(false, atNormal);
   }
 
-  // Customers, their orders as a detail, and a chart with a series of each source kind.
-  void DesignAndLoad(const QString& badText = QString()) {
+  // Designs a form with design(form, add), where add(kind, name) puts an object on it,
+  // stores the form and loads it as the runtime does; chart_ is its object "Chart".
+  using TAdd = std::function<TKvObject*(TObjectType, const char*)>;
+  void StoreAndLoad(const std::function<void(TKivoForm&, const TAdd&)>& design) {
     QByteArray bytes;
     {
-      TKivoForm design;
-      design.InitForm("Shop");
-      TKvObject& root = *design.PanelObject;
+      TKivoForm form;
+      form.InitForm("Shop");
       int y = 8;
-      auto add = [&](TObjectType kind, const char* name) {
-        TKvObject* o = AddKvObject(root, kind, 8, &design, y);
+      const TAdd add = [&](TObjectType kind, const char* name) {
+        TKvObject* o = AddKvObject(*form.PanelObject, kind, 8, &form, y);
         EXPECT_NE(o, nullptr);
         o->ObjectName = name;
         y += 30;
         return o;
       };
-      auto* customers = dynamic_cast<TKvDBTable*>(add(otDBTable, "Customers")->ObjectControl.get());
-      customers->Settings.DatabaseName = "Main";
-      customers->Settings.TableName = "customers";
-      customers->Settings.IndexFieldNames = "id";
-      customers->ApplySettings();
-      EXPECT_TRUE(customers->DoActive(true, 1));
-      auto* orders = dynamic_cast<TKvDBTable*>(add(otDBTable, "Orders")->ObjectControl.get());
-      orders->Settings.DatabaseName = "Main";
-      orders->Settings.TableName = "orders";
-      orders->Settings.IndexFieldNames = "id";
-      orders->Settings.MasterSource = "Customers";
-      orders->Settings.MasterFields = "customer_id=id";
-      orders->ApplySettings();
-      EXPECT_TRUE(orders->DoActive(true, 1));
+      design(form, add);
+      TMemoryStream out;
+      EXPECT_TRUE(form.SaveToStream(&out));
+      bytes = out.Data();
+    }
+    form_ = std::make_unique<TKivoForm>();
+    form_->FadeStepDelayMs = 0;
+    TMemoryStream in(bytes);
+    ASSERT_TRUE(form_->LoadFromStream(&in, false));
+    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
+    ASSERT_NE(chart_, nullptr);
+  }
+
+  // An open table object on the main connection.
+  static TKvDBTable* AddTable(const TAdd& add, const char* name, const char* table, const char* master = nullptr,
+                              const char* masterFields = nullptr) {
+    auto* t = dynamic_cast<TKvDBTable*>(add(otDBTable, name)->ObjectControl.get());
+    t->Settings.DatabaseName = "Main";
+    t->Settings.TableName = table;
+    t->Settings.IndexFieldNames = "id";
+    if (master) {
+      t->Settings.MasterSource = master;
+      t->Settings.MasterFields = masterFields;
+    }
+    t->ApplySettings();
+    EXPECT_TRUE(t->DoActive(true, 1));
+    return t;
+  }
+
+  // Customers, their orders as a detail, and a chart with a series of each source kind.
+  void DesignAndLoad(const QString& badText = QString()) {
+    StoreAndLoad([&](TKivoForm&, const TAdd& add) {
+      AddTable(add, "Customers", "customers");
+      AddTable(add, "Orders", "orders", "Customers", "customer_id=id");
       auto* chart = dynamic_cast<TKvDBChart*>(add(otDBChart, "Chart")->ObjectControl.get());
-      EXPECT_NE(chart, nullptr);
+      ASSERT_NE(chart, nullptr);
       TChartSeries* rows = chart->AddChartSeries(stBar);
       rows->DataSourceType = dstDataSet;
       rows->DataSetName = "Orders";
@@ -121,45 +143,21 @@ class ChartBindingTest : public ::testing::Test {
       TChartSeries* nowhere = chart->AddChartSeries(stPoint);
       nowhere->DataSourceType = dstCalculated;
       nowhere->DataSetName = "Chart";  // not a table or query
-      TMemoryStream out;
-      EXPECT_TRUE(design.SaveToStream(&out));
-      bytes = out.Data();
-    }
-    form_ = std::make_unique<TKivoForm>();
-    form_->FadeStepDelayMs = 0;
-    TMemoryStream in(bytes);
-    ASSERT_TRUE(form_->LoadFromStream(&in, false));
-    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
-    ASSERT_NE(chart_, nullptr);
+    });
     ASSERT_EQ(chart_->Chart().SeriesCount(), 4);
   }
 
-  // The sales table and a bar chart of its amounts summed by month.
+  // The sales table and a flat bar chart of its amounts summed by month.
   void DesignSalesChartAndLoad() {
-    QByteArray bytes;
-    {
-      TKivoForm design;
-      design.InitForm("Sales");
-      TKvObject& root = *design.PanelObject;
-      TKvObject* table = AddKvObject(root, otDBTable, 8, &design, 8);
-      ASSERT_NE(table, nullptr);
-      table->ObjectName = "Sales";
-      auto* sales = dynamic_cast<TKvDBTable*>(table->ObjectControl.get());
-      sales->Settings.DatabaseName = "Main";
-      sales->Settings.TableName = "sales";
-      sales->Settings.IndexFieldNames = "id";
-      sales->ApplySettings();
-      EXPECT_TRUE(sales->DoActive(true, 1));
-      TKvObject* object = AddKvObject(root, otDBChart, 8, &design, 40);
-      ASSERT_NE(object, nullptr);
-      object->ObjectName = "Chart";
-      auto* chart = dynamic_cast<TKvDBChart*>(object->ObjectControl.get());
-      chart->Chart().View3D = false;
-      chart->Chart().Legend.Visible = false;
-      chart->Chart().LeftAxis.Automatic = false;
-      chart->Chart().LeftAxis.AutomaticMaximum = false;
-      chart->Chart().LeftAxis.AutomaticMinimum = false;
-      chart->Chart().LeftAxis.Maximum = 100;
+    StoreAndLoad([&](TKivoForm&, const TAdd& add) {
+      AddTable(add, "Sales", "sales");
+      auto* chart = dynamic_cast<TKvDBChart*>(add(otDBChart, "Chart")->ObjectControl.get());
+      ASSERT_NE(chart, nullptr);
+      TChartModel& c = chart->Chart();
+      c.View3D = false;
+      c.Legend.Visible = false;
+      c.LeftAxis.Automatic = c.LeftAxis.AutomaticMaximum = c.LeftAxis.AutomaticMinimum = false;
+      c.LeftAxis.Maximum = 100;
       TChartSeries* bars = chart->AddChartSeries(stBar);
       bars->DataSourceType = dstCalculated;
       bars->DataSetName = "Sales";
@@ -167,16 +165,7 @@ class ChartBindingTest : public ::testing::Test {
       bars->Common.XLabelsSource = "#MONTH#day";
       bars->Common.SeriesColor = 0x000000FF;
       bars->Bar.BarPen.Visible = false;
-      TMemoryStream out;
-      EXPECT_TRUE(design.SaveToStream(&out));
-      bytes = out.Data();
-    }
-    form_ = std::make_unique<TKivoForm>();
-    form_->FadeStepDelayMs = 0;
-    TMemoryStream in(bytes);
-    ASSERT_TRUE(form_->LoadFromStream(&in, false));
-    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
-    ASSERT_NE(chart_, nullptr);
+    });
   }
 
   std::vector<double> Ys(int series) {
