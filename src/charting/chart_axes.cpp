@@ -427,6 +427,25 @@ int AxisRoom(const TAxisPlan& a) {
   return int(std::ceil(labels + title)) + std::max(0, a.Axis->TickLength) + 4 + a.WallOffset;
 }
 
+void AxisOverhang(const TAxisPlan& a, double pixelSpan, int& before, int& after) {
+  before = after = 0;
+  if (!a.Used || !a.Axis->Visible || a.Labels.empty()) return;
+  const QFontMetricsF fm(ChartFont(a.Axis->LabelsFont, a.TextZoom));
+  TLabelMeasure m{a, fm, *a.Scale, std::max(1.0, pixelSpan)};
+  m.Probe.From = 0;
+  m.Probe.To = m.Span;
+  m.Probe.Inverted = false;
+  double low = 0, high = 0;  // past the Min end and past the Max end
+  for (const TAxisStop& s : a.Labels) {
+    const double at = m.At(s.Value), half = m.Extent(s.Text) / 2;
+    low = std::max(low, half - at);
+    high = std::max(high, at + half - m.Span);
+  }
+  if (a.Scale->Inverted) std::swap(low, high);
+  before = int(std::ceil(low));
+  after = int(std::ceil(high));
+}
+
 // --- painting ----------------------------------------------------------------------------
 
 QRectF DrawRotatedTextBox(QPainter& p, const QPointF& anchor, const QString& text, int angle, Qt::Alignment align) {

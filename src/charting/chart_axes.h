@@ -66,6 +66,9 @@ struct TAxisPlan {
 void PlanAxis(const TChartModel& chart, TAxisPlan& plan, double pixelSpan);
 // The room outside the plot the planned axis needs (labels, title, ticks, wall).
 int AxisRoom(const TAxisPlan& plan);
+// How far the end labels of a planned axis of pixelSpan pixels reach past its ends: before
+// the left or bottom end, after the right or top one.
+void AxisOverhang(const TAxisPlan& plan, double pixelSpan, int& before, int& after);
 // The grid pass draws the grid lines (under the series); the other pass the axis line,
 // ticks, labels and title (over them), and records them in the geometry.
 void PaintAxis(TChartPaint& c, const TAxisPlan& plan, bool gridPass);

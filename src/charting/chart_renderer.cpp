@@ -227,9 +227,17 @@ TChartGeometry PaintChart(QPainter& p, const TChartModel& chart, const QRect& re
       a.Room = AxisRoom(a);
       room[a.Side] = a.Room;
     }
-    // Walls take their thickness even where no axis shows.
+    // Walls take their thickness even where no axis shows; the end labels of an axis
+    // take what they need beyond its ends.
     room[sideLeft] = std::max(room[sideLeft], plans[sideLeft].WallOffset);
     room[sideBottom] = std::max(room[sideBottom], plans[sideBottom].WallOffset);
+    for (const TAxisPlan& a : plans) {
+      int before = 0, after = 0;
+      AxisOverhang(a, a.Horizontal() ? plot.width() : plot.height(), before, after);
+      TAxisSide low = a.Horizontal() ? sideLeft : sideBottom, high = a.Horizontal() ? sideRight : sideTop;
+      room[low] = std::max(room[low], before);
+      room[high] = std::max(room[high], after);
+    }
     plot = area.adjusted(room[sideLeft], room[sideTop], -room[sideRight], -room[sideBottom]);
   }
   // 3-D: the back plane sits up and to the right of the front one, the back wall's slab

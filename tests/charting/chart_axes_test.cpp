@@ -51,6 +51,13 @@ void ExpectApart(const TAxisGeometry& axis, bool horizontal) {
 
 QColor At(const QImage& img, double x, double y) { return img.pixelColor(int(std::lround(x)), int(std::lround(y))); }
 
+// A line of the colour through (x, y) within a pixel, across (dx, dy).
+bool LineNear(const QImage& img, double x, double y, const QColor& colour, int dx, int dy) {
+  for (int d = -1; d <= 1; ++d)
+    if (At(img, x + d * dx, y + d * dy) == colour) return true;
+  return false;
+}
+
 TEST(ChartAxes, LabelsNeverOverlapAndAnIncrementIsTheSmallestStep) {
   {
     SCOPED_TRACE("200 labelled bars");
@@ -102,6 +109,9 @@ TEST(ChartAxes, LabelsNeverOverlapAndAnIncrementIsTheSmallestStep) {
     const TChartGeometry g = Render(c);
     EXPECT_GT(g.Axes[sideBottom].Labels.size(), 1u);
     ExpectApart(g.Axes[sideBottom], true);
+    // The chart makes room for the end labels: each is whole inside it.
+    for (const auto& label : g.Axes[sideBottom].Labels)
+      EXPECT_TRUE(QRectF(g.ChartRect).contains(label.Rect)) << label.Text.toStdString();
   }
   {
     SCOPED_TRACE("three years of dates");
@@ -135,8 +145,8 @@ TEST(ChartAxes, TheMinorGridRunsBetweenTheTicks) {
   QImage img;
   const TChartGeometry g = Render(c, QSize(400, 300), &img);
   const double x = g.PlotRect.center().x();
-  EXPECT_EQ(At(img, x, g.Vertical.Map(3)), QColor(Qt::blue));  // halfway between 2 and 4
-  EXPECT_NE(At(img, x, g.Vertical.Map(4)), QColor(Qt::blue));
+  EXPECT_TRUE(LineNear(img, x, g.Vertical.Map(3), QColor(Qt::blue), 0, 1));  // halfway between 2 and 4
+  EXPECT_FALSE(LineNear(img, x, g.Vertical.Map(4), QColor(Qt::blue), 0, 1));
   EXPECT_EQ(g.Axes[sideLeft].MinorGrid.size(), 5u);
 }
 
@@ -149,8 +159,8 @@ TEST(ChartAxes, ACentredGridRunsBetweenTheLabels) {
     QImage img;
     const TChartGeometry g = Render(c, QSize(400, 300), &img);
     const double y = g.PlotRect.center().y() + 7;
-    EXPECT_EQ(At(img, g.Horizontal.Map(centred ? 3 : 4), y), QColor(Qt::blue));
-    EXPECT_NE(At(img, g.Horizontal.Map(centred ? 4 : 3), y), QColor(Qt::blue));
+    EXPECT_TRUE(LineNear(img, g.Horizontal.Map(centred ? 3 : 4), y, QColor(Qt::blue), 1, 0));
+    EXPECT_FALSE(LineNear(img, g.Horizontal.Map(centred ? 4 : 3), y, QColor(Qt::blue), 1, 0));
   }
 }
 
@@ -162,8 +172,8 @@ TEST(ChartAxes, ThePositionPercentMovesTheAxisIntoThePlot) {
   const TChartGeometry g = Render(c, QSize(400, 300), &img);
   const QRect plot = g.PlotRect;
   EXPECT_NEAR(g.Axes[sideLeft].Line, plot.left() + plot.width() / 2.0, 1);
-  EXPECT_EQ(At(img, plot.left() + plot.width() / 2.0, plot.center().y() + 5), QColor(Qt::magenta));
-  EXPECT_NE(At(img, plot.left(), plot.center().y() + 5), QColor(Qt::magenta));
+  EXPECT_TRUE(LineNear(img, plot.left() + plot.width() / 2.0, plot.center().y() + 5, QColor(Qt::magenta), 1, 0));
+  EXPECT_FALSE(LineNear(img, plot.left(), plot.center().y() + 5, QColor(Qt::magenta), 1, 0));
   // Its labels stand beside it.
   ASSERT_FALSE(g.Axes[sideLeft].Labels.empty());
   EXPECT_GT(g.Axes[sideLeft].Labels.front().Rect.left(), plot.left());

@@ -1,6 +1,7 @@
 // The renderer draws on worker threads: pixel probes of bars, pies, legend, foot and the
 // 3-D faces, and the sample images of every kind.
 
+#include <QDate>
 #include <QDir>
 #include <QtConcurrent/QtConcurrent>
 #include <cmath>
@@ -612,6 +613,61 @@ TEST(ChartRenderer, SampleImagesOfEveryKind) {
         for (int x = 0; x < r.Image.width(); x += 2) hits += r.Image.pixelColor(x, y) == colour;
       EXPECT_GT(hits, kind == stPoint || kind == stLine ? 20 : 400);
     }
+  }
+}
+
+// Charts that show this renderer's layout rules, saved for looking at: bars over dates,
+// a points-only line, a pie with an other slice, a legend of many entries below.
+TEST(ChartRenderer, SampleImagesOfLayouts) {
+  const QString dir = QStringLiteral(OVARO_BINARY_DIR "/chart_samples");
+  QDir().mkpath(dir);
+  auto save = [&](const TChartModel& c, const char* name) {
+    const QImage image = RenderChart(c, QSize(480, 320));
+    EXPECT_TRUE(image.save(dir + QLatin1Char('/') + QString::fromLatin1(name)));
+  };
+  {
+    TChartModel c;
+    c.View3D = false;
+    c.Title.Text = QStringLiteral("Orders per month\r\n");
+    TChartSeries& s = *AddChartSeries(c, stBar);
+    s.Points.clear();
+    s.Common.XValues.DateTime = true;
+    s.Common.MarksVisible = true;
+    s.Common.MarksStyle = smsValue;
+    const double values[] = {120, 340, 210, 460, 380, 90};
+    for (int m = 0; m < 6; ++m) s.AddPoint(double(QDate(1899, 12, 30).daysTo(QDate(2024, m + 1, 1))), values[m]);
+    save(c, "layout_date_bars.png");
+  }
+  {
+    TChartModel c;
+    c.View3D = false;
+    TChartSeries& s = *AddChartSeries(c, stLine);
+    s.DataString = QStringLiteral("4,30\r\n0,12\r\n2,45\r\n1,20\r\n3,38\r\n5,8");
+    ParseChartDataString(s);
+    s.Line.LinePen.Style = psClear;
+    s.Pointer.Style = psCircle;
+    save(c, "layout_points_only.png");
+  }
+  {
+    TChartModel c;
+    TChartSeries& s = *AddChartSeries(c, stPie);
+    s.DataString = QStringLiteral("0,50,North\r\n1,30,South\r\n2,4,East\r\n3,3,West\r\n4,2,Centre");
+    ParseChartDataString(s);
+    s.Pie.OtherStyle = poBelowPercent;
+    s.Pie.OtherValue = 10;
+    s.Common.MarksVisible = true;
+    save(c, "layout_pie_other.png");
+  }
+  {
+    TChartModel c;
+    c.View3D = false;
+    c.Legend.Alignment = laBottom;
+    for (int i = 0; i < 10; ++i) {
+      TChartSeries& s = *AddChartSeries(c, stLine);
+      s.Common.Title = QStringLiteral("Revenue of branch %1").arg(i + 1);
+      s.Pointer.Visible = false;
+    }
+    save(c, "layout_legend_rows.png");
   }
 }
 
