@@ -74,13 +74,18 @@ QString DateFormatForStep(double days, int months) {
 
 // How far labels reach along the axis and how far apart they must stay.
 struct TLabelMeasure {
+  TLabelMeasure(const TAxisPlan& plan, double pixelSpan) : Plan(plan), Probe(*plan.Scale), Span(std::max(1.0, pixelSpan)) {
+    Probe.From = 0;
+    Probe.To = Span;
+    Probe.Inverted = false;
+  }
+
   const TAxisPlan& Plan;
-  const QFontMetricsF& Fm;
   TAxisScale Probe;  // the scale over 0 .. pixel span, not inverted
   double Span = 1;
 
   double Extent(const QString& text) const {
-    const QSizeF size = LabelSize(Fm, text, Plan.Axis->LabelsAngle);
+    const QSizeF size = Plan.LabelBox(text);
     return Plan.Horizontal() ? size.width() : size.height();
   }
   double Gap(double extent) const { return extent * std::max(0, Plan.Axis->LabelsSeparation) / 100.0; }
@@ -88,9 +93,11 @@ struct TLabelMeasure {
   // Whether consecutive stops leave room between their labels.
   bool Fit(const std::vector<TAxisStop>& stops) const {
     if (double(stops.size()) > Span / kDensestTick) return false;
+    double a = stops.empty() ? 0 : Extent(stops[0].Text);
     for (size_t i = 1; i < stops.size(); ++i) {
-      const double a = Extent(stops[i - 1].Text), b = Extent(stops[i].Text);
+      const double b = Extent(stops[i].Text);
       if (std::abs(At(stops[i].Value) - At(stops[i - 1].Value)) < (a + b) / 2 + Gap(std::max(a, b))) return false;
+      a = b;
     }
     return true;
   }
@@ -137,24 +144,32 @@ void PlanPointLabels(TAxisPlan& a, const TLabelMeasure& m, std::vector<TAxisStop
   if (!a.Axis->LabelsOnAxis) m.KeepInside(stops);
   for (const TAxisStop& s : stops) {
     if (!a.Axis->TickOnLabelsOnly) a.Ticks.push_back(s.Value);
-    if (s.Text.isEmpty()) continue;
-    const double at = m.At(s.Value), extent = m.Extent(s.Text);
+    const double at = m.At(s.Value);
+    if (s.Text.isEmpty() || at < lastEnd) continue;  // no need to measure what cannot fit
+    const double extent = m.Extent(s.Text);
     if (at - extent / 2 - m.Gap(extent) < lastEnd) continue;
     a.Labels.push_back(s);
     lastEnd = at + extent / 2;
   }
 }
 
-std::vector<TAxisStop> NumberStops(const TAxisPlan& a, double step, double first) {
-  const TAxisScale& s = *a.Scale;
-  std::vector<TAxisStop> out;
-  const double end = s.Max + step * 1e-9;
-  for (int64_t k = 0;; ++k) {
+std::vector<double> NumberValues(const TAxisPlan& a, double step, double first) {
+  std::vector<double> out;
+  const double end = a.Scale->Max + step * 1e-9;
+  for (int64_t k = 0; k <= 100000; ++k) {
     const double v = first + double(k) * step;
-    if (v > end || k > 100000) break;
-    const double shown = std::abs(v) < step * 1e-9 ? 0 : v;
-    out.push_back({shown, ShownText(*a.Axis, ChartValueText(shown, a.Axis->AxisValuesFormat))});
+    if (v > end) break;
+    out.push_back(std::abs(v) < step * 1e-9 ? 0 : v);
   }
+  return out;
+}
+
+QString NumberText(const TAxisPlan& a, double v) { return ShownText(*a.Axis, ChartValueText(v, a.Axis->AxisValuesFormat)); }
+
+std::vector<TAxisStop> NumberStops(const TAxisPlan& a, const std::vector<double>& values) {
+  std::vector<TAxisStop> out;
+  out.reserve(values.size());
+  for (double v : values) out.push_back({v, NumberText(a, v)});
   return out;
 }
 
@@ -171,16 +186,21 @@ void PlanNumberLabels(TAxisPlan& a, const TLabelMeasure& m) {
   const double increment = a.Axis->Increment > 0 ? a.Axis->Increment : 0;
   const double least = std::max(increment, a.Needs.Slot);
   const double base = least > 0 ? least : std::pow(10.0, std::floor(std::log10(span / std::max(1.0, m.Span))));
+  std::vector<double> values;
   std::vector<TAxisStop> chosen;
   for (int k = 0; k < 60; ++k) {
     const double step = base * StepMultiple(k);
     if (span / step > m.Span / kDensestTick) continue;
-    std::vector<TAxisStop> stops = NumberStops(a, step, FirstStop(a, step));
-    if (a.Ticks.empty() && increment > 0 && !a.Axis->TickOnLabelsOnly)
-      for (const TAxisStop& t : stops) a.Ticks.push_back(t.Value);
-    chosen = std::move(stops);
+    values = NumberValues(a, step, FirstStop(a, step));
+    if (a.Ticks.empty() && increment > 0 && !a.Axis->TickOnLabelsOnly) a.Ticks = values;
+    // The widest labels are at the ends: when those do not fit, none of this step do.
+    if (values.size() >= 2 && (!m.Fit(NumberStops(a, {values[0], values[1]})) ||
+                               !m.Fit(NumberStops(a, {values[values.size() - 2], values.back()}))))
+      continue;
+    chosen = NumberStops(a, values);
     if (m.Fit(chosen)) break;
   }
+  if (chosen.empty() && !values.empty()) chosen = NumberStops(a, values);
   if (!a.Axis->LabelsOnAxis) m.KeepInside(chosen);
   a.Labels = std::move(chosen);
 }
@@ -379,6 +399,7 @@ void InflateForPointers(const TChartAxis& axis, const TAxisNeeds& needs, TAxisSc
 // --- labels ------------------------------------------------------------------------------
 
 QSizeF LabelSize(const QFontMetricsF& fm, const QString& text, int angle) {
+  if (angle % 360 == 0 && !text.contains(QLatin1Char('\n'))) return {fm.horizontalAdvance(text), fm.height()};
   double w = 0;
   const QStringList lines = text.split(QLatin1Char('\n'));
   for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
@@ -387,15 +408,20 @@ QSizeF LabelSize(const QFontMetricsF& fm, const QString& text, int angle) {
   return {std::abs(w * std::cos(a)) + std::abs(h * std::sin(a)), std::abs(w * std::sin(a)) + std::abs(h * std::cos(a))};
 }
 
+QSizeF TAxisPlan::LabelBox(const QString& text) const {
+  auto it = sizes_.constFind(text);
+  if (it != sizes_.constEnd()) return *it;
+  if (!metrics_) metrics_.emplace(ChartFont(Axis->LabelsFont, TextZoom));
+  const QSizeF size = LabelSize(*metrics_, text, Axis->LabelsAngle);
+  sizes_.insert(text, size);
+  return size;
+}
+
 void PlanAxis(const TChartModel& c, TAxisPlan& a, double pixelSpan) {
   a.Labels.clear();
   a.Ticks.clear();
   if (!a.Used) return;
-  const QFontMetricsF fm(ChartFont(a.Axis->LabelsFont, a.TextZoom));
-  TLabelMeasure m{a, fm, *a.Scale, std::max(1.0, pixelSpan)};
-  m.Probe.From = 0;
-  m.Probe.To = m.Span;
-  m.Probe.Inverted = false;
+  const TLabelMeasure m(a, pixelSpan);
   std::vector<TAxisStop> points;
   if (a.Axis->LabelStyle != talValue && a.Axis->LabelStyle != talNone && PointStops(c, a, points))
     PlanPointLabels(a, m, std::move(points));
@@ -411,10 +437,9 @@ void PlanAxis(const TChartModel& c, TAxisPlan& a, double pixelSpan) {
 int AxisRoom(const TAxisPlan& a) {
   if (!a.Used || !a.Axis->Visible) return 0;
   const bool horizontal = a.Horizontal();
-  const QFontMetricsF fm(ChartFont(a.Axis->LabelsFont, a.TextZoom));
   double labels = 0;
   for (const auto& l : a.Labels) {
-    const QSizeF size = LabelSize(fm, l.Text, a.Axis->LabelsAngle);
+    const QSizeF size = a.LabelBox(l.Text);
     labels = std::max(labels, horizontal ? size.height() : size.width());
   }
   if (a.Axis->LabelsSize > 0) labels = a.Axis->LabelsSize;
@@ -430,11 +455,7 @@ int AxisRoom(const TAxisPlan& a) {
 void AxisOverhang(const TAxisPlan& a, double pixelSpan, int& before, int& after) {
   before = after = 0;
   if (!a.Used || !a.Axis->Visible || a.Labels.empty()) return;
-  const QFontMetricsF fm(ChartFont(a.Axis->LabelsFont, a.TextZoom));
-  TLabelMeasure m{a, fm, *a.Scale, std::max(1.0, pixelSpan)};
-  m.Probe.From = 0;
-  m.Probe.To = m.Span;
-  m.Probe.Inverted = false;
+  const TLabelMeasure m(a, pixelSpan);
   double low = 0, high = 0;  // past the Min end and past the Max end
   for (const TAxisStop& s : a.Labels) {
     const double at = m.At(s.Value), half = m.Extent(s.Text) / 2;

@@ -5,7 +5,9 @@
 // would touch the one before are skipped.
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "charting/chart_paint.h"
@@ -60,6 +62,13 @@ struct TAxisPlan {
   int Room = 0;                   // pixels outside the plot it needs
 
   bool Horizontal() const { return Side == sideTop || Side == sideBottom; }
+  // A label's size in the axis' label font, turned by its angle; measured once per text
+  // (text shaping is the dearest part of laying an axis out).
+  QSizeF LabelBox(const QString& text) const;
+
+ private:
+  mutable std::optional<QFontMetricsF> metrics_;
+  mutable QHash<QString, QSizeF> sizes_;
 };
 
 // Labels and ticks for an axis of pixelSpan pixels.
