@@ -5,7 +5,7 @@
 
 #include "charting/chart_series_data.h"
 #include "charting/chart_series_fill.h"
-#include "components/db_chart.h"
+#include "components/charts/db_chart.h"
 #include "data/data_set.h"
 #include "data/data_source.h"
 #include "platform/process_state.h"

@@ -1,6 +1,6 @@
 #include "runtime/property_chart.h"
 
-#include "components/db_chart.h"
+#include "components/charts/db_chart.h"
 
 namespace ovaro {
 

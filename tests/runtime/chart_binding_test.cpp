@@ -13,9 +13,9 @@
 
 #include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
-#include "components/db_chart.h"
-#include "components/db_query.h"
-#include "components/db_table.h"
+#include "components/charts/db_chart.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
 #include "data/data_set.h"
 #include "data/kv_db_connection.h"
