@@ -18,9 +18,9 @@
 #include <QToolButton>
 
 #include "about_form.h"
-#include "components/containers.h"
-#include "components/panel_back.h"
-#include "components/tab_notebook.h"
+#include "components/containers/containers.h"
+#include "components/containers/panel_back.h"
+#include "components/containers/tab_notebook.h"
 #include "designer_icons.h"
 #include "form_picture.h"
 #include "model/form_stream.h"

@@ -9,7 +9,7 @@
 #include <QTreeWidgetItem>
 
 #include "components/kind_registry.h"
-#include "components/tab_notebook.h"
+#include "components/containers/tab_notebook.h"
 #include "data/kv_db_connection.h"
 #include "designer/project_tree.h"
 #include "model/form_stream.h"

@@ -5,7 +5,7 @@
 #include <QTreeWidgetItem>
 #include <functional>
 
-#include "components/tab_notebook.h"
+#include "components/containers/tab_notebook.h"
 #include "designer/form_picture.h"
 #include "designer/project_tree.h"
 #include "designer/value_edit_pane.h"

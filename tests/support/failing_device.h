@@ -1,6 +1,6 @@
 #pragma once
-// A device that wraps the temporary file of a save and refuses every byte past a budget,
-// like a disk that fills up (ENOSPC). Counts what went through. For SetSaveDeviceHook.
+// A device in front of the temporary file a save or build writes into (installed with
+// SetSaveDeviceHook), for tests of writes that fail part-way.
 
 #include <QIODevice>
 #include <cerrno>
@@ -8,6 +8,8 @@
 
 namespace ovaro::test {
 
+// Wraps the temporary file of a save and refuses every byte past a budget, like a disk
+// that fills up. Counts what went through.
 class FailingDevice : public QIODevice {
  public:
   // A negative budget never fails.
