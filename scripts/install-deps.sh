@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-tools-dev
+  qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-tools-dev qt6-svg-dev
   libqt6opengl6-dev libxkbcommon-dev libgl-dev libvulkan-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   qt6-image-formats-plugins qt6-qpa-plugins
@@ -15,6 +15,7 @@ PACKAGES=(
   postgresql sqlite3
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
   patchelf desktop-file-utils x11-utils openbox
+  libreoffice-writer-nogui
 )
 
 missing=()
