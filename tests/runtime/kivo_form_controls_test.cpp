@@ -188,27 +188,29 @@ TEST_F(KivoFormControlsTest, EnterClicksTheDefaultButtonAndEscTheCancelButton) {
     QApplication::sendEvent(w, &r);
   };
 
-  press(editName, Qt::Key_Return);
-  EXPECT_EQ(calls_, QStringList{"ok"}) << "Enter in an edit";
-  calls_.clear();
-  press(editName, Qt::Key_Enter);
-  EXPECT_EQ(calls_, QStringList{"ok"}) << "the keypad's Enter";
-  calls_.clear();
   auto* memoWidget = qobject_cast<QPlainTextEdit*>(WidgetOf(Find(memoName)));
   ASSERT_NE(memoWidget, nullptr);
   const int lines = memoWidget->document()->blockCount();
-  press(memoName, Qt::Key_Return);
-  EXPECT_TRUE(calls_.isEmpty()) << "a memo keeps its newline";
-  EXPECT_EQ(memoWidget->document()->blockCount(), lines + 1);
-  press(editName, Qt::Key_Escape);
-  EXPECT_EQ(calls_, QStringList{"cancel"}) << "Esc";
-  calls_.clear();
-  press(memoName, Qt::Key_Escape);
-  EXPECT_EQ(calls_, QStringList{"cancel"}) << "Esc has no use in a memo";
-  calls_.clear();
-  // A focused button is the one Enter clicks.
-  press(otherName, Qt::Key_Return);
-  EXPECT_EQ(calls_, QStringList{"other"});
+  struct Step {
+    QString target;
+    int key;
+    QStringList clicked;
+    const char* what;
+  };
+  const Step steps[] = {
+      {editName, Qt::Key_Return, {"ok"}, "Enter in an edit"},
+      {editName, Qt::Key_Enter, {"ok"}, "the keypad's Enter"},
+      {memoName, Qt::Key_Return, {}, "a memo keeps its newline"},
+      {editName, Qt::Key_Escape, {"cancel"}, "Esc"},
+      {memoName, Qt::Key_Escape, {"cancel"}, "Esc has no use in a memo"},
+      {otherName, Qt::Key_Return, {"other"}, "a focused button is the one Enter clicks"},
+  };
+  for (const Step& st : steps) {
+    calls_.clear();
+    press(st.target, st.key);
+    EXPECT_EQ(calls_, st.clicked) << st.what;
+  }
+  EXPECT_EQ(memoWidget->document()->blockCount(), lines + 1) << "the memo's Enter made a new line";
   calls_.clear();
   // A disabled Default button is not clicked.
   WidgetOf(Find(okName))->setEnabled(false);

@@ -8,15 +8,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
-#include "components/kind_registry.h"
-#include "model/project_body.h"
-#include "model/project_file.h"
 #include "runtime/kivo_form_fixture.h"
-#include "support/process_signals.h"
-#include "support/scripted_ui.h"
 #include "support/x_server.h"
 
 namespace ovaro {
@@ -27,7 +22,7 @@ using test::TXServer;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-QString BuiltProgram() { return QStringLiteral(OVARO_BINARY_DIR "/app/ovaro"); }
+using test::BuiltProgram;
 
 struct TPlacement {
   TFormPosition position = fpCenter;
@@ -39,13 +34,7 @@ struct TPlacement {
 // "Customers" and placed as asked.
 QString BuildApplication(const QString& folder, const TPlacement& placement) {
   const QString app = folder + QStringLiteral("/shop");
-  EXPECT_TRUE(QFile::copy(BuiltProgram(), app));
-  QFile::setPermissions(app, QFile::permissions(app) | QFileDevice::ExeOwner);
-  test::ScopedScriptedUi ui;
-  RegisterComponentKinds();
-  ResetProject(false, atNormal);
-  KivoProject().AppTitle = QStringLiteral("Shop");
-  {
+  EXPECT_TRUE(test::BuildApplicationCopy(app, QStringLiteral("Shop"), [&] {
     TKivoForm form;
     test::FillDesignedForm(form, QStringLiteral("Customers"), QSize(400, 300));
     form.Settings.FormPositionType = fptScreen;
@@ -56,11 +45,8 @@ QString BuildApplication(const QString& folder, const TPlacement& placement) {
     auto record = std::make_unique<TFormData>();
     record->FormName = QStringLiteral("Form1");
     EXPECT_TRUE(SaveToFormData(form, *record));
-    KivoProject().Forms.push_back(std::move(record));
-  }
-  EXPECT_TRUE(AppendProjectToExecutable(app, QString()));
-  ResetProject(false, atNormal);
-  EXPECT_TRUE(ui.requests().empty());
+    return record;
+  }));
   return app;
 }
 
