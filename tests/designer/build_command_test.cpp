@@ -1,6 +1,6 @@
-// File > Build from the designer's window: the open project with its unsaved form becomes
-// a program that starts as the application; a never-saved project is saved first; the
-// project in the designer stays as it was.
+// File > Build and Build Bundle from the designer's window: the open project with its
+// unsaved form becomes a program that starts as the application; a never-saved project is
+// saved first; the project in the designer stays as it was.
 #include <signal.h>
 
 #include <QDir>
@@ -162,6 +162,26 @@ TEST_F(DesignerBuildTest, ANeverSavedProjectIsBuiltOnlyOnceSavedAs) {
   EXPECT_TRUE(QFileInfo(exe).isExecutable());
   EndDesigner();
   EXPECT_EQ(BuiltFormCaption(exe, 0).toStdString(), "Fresh");
+}
+
+TEST_F(DesignerBuildTest, TheBuildBundleItemMakesAFolderThatCarriesItsQtAndAnArchive) {
+  const QString file = Path("shop.ovprj");
+  WriteDesignerProject(file, {1});
+  TMainForm& w = StartBuilder(file);
+  KivoProject().AppOutputDir = QStringLiteral("dist");
+  ASSERT_TRUE(QDir().mkpath(Path("dist")));
+  w.FindAction("BuildBundle1")->trigger();
+
+  for (const auto& box : ui_.requests()) ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+  EXPECT_EQ(QDir(Path("dist")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            QStringList({"shop", "shop.tar.gz"}));
+  const QString exe = Path("dist/shop/shop");
+  ASSERT_TRUE(QFileInfo(exe).isFile());
+  EXPECT_TRUE(QFileInfo(exe).isExecutable());
+  for (const char* part : {"shop.desktop", "qt.conf", "lib/libQt6Core.so.6", "plugins/platforms/libqoffscreen.so"})
+    EXPECT_TRUE(QFileInfo::exists(Path("dist/shop/") + part)) << part;
+  EndDesigner();
+  ExpectStartsAsTheApplication(exe);
 }
 
 }  // namespace
