@@ -12,9 +12,10 @@ namespace ovaro {
 
 namespace {
 
-// How often and how long a shown window is asked for its frame.
-constexpr int kPollMs = 20;
-constexpr int kPollCount = 250;
+// How often and how long a shown window is asked for its frame (a busy window manager
+// may take seconds to frame it).
+constexpr int kPollMs = 25;
+constexpr int kPollCount = 1200;
 
 }  // namespace
 

@@ -26,7 +26,7 @@ QMargins WindowFrame(const QWidget* window, TFormBorderStyle style);
 
 // Calls known once, with the window, after the window manager has reported the frame of
 // a just-shown window (it frames a window some time after mapping it). Nothing is called
-// when no frame is reported within a few seconds or the window goes first.
+// when no frame is reported within half a minute or the window goes first.
 void WhenFrameKnown(QWidget* window, std::function<void()> known);
 
 }  // namespace ovaro

@@ -148,7 +148,7 @@ TEST_F(KivoFormX11Test, PlacementsUnderAWindowManagerUseItsRealFrame) {
     ASSERT_FALSE(id.isEmpty()) << c.what << run.p.readAll().toStdString();
     // The window manager frames the window after it is mapped; the placement follows.
     QRect outer, want;
-    for (int waited = 0; waited < 15000; waited += 100) {
+    for (int waited = 0; waited < 30000; waited += 100) {
       outer = OuterRect(x_, id);
       want = c.expected(outer.size());
       if (outer == want) break;
