@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-dejavu-core
   postgresql sqlite3
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
-  patchelf desktop-file-utils x11-utils
+  patchelf desktop-file-utils x11-utils openbox
   libreoffice-writer-nogui
 )
 

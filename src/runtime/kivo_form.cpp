@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include "components/containers/containers.h"
+#include "components/display/standard_button.h"
 #include "model/action_io.h"
 #include "runtime/data_binding.h"
 #include "model/project_body.h"
@@ -29,6 +31,7 @@
 #include "runtime/frame_metrics.h"
 #include "runtime/object_lookup.h"
 #include "runtime/property_access.h"
+#include "runtime/window_frame.h"
 
 namespace ovaro {
 
@@ -518,17 +521,21 @@ QSize TKivoForm::OuterSize() const { return OuterGeometry().size(); }
 
 void TKivoForm::SetOuterSize(QSize outer) { SetOuterGeometry(QRect(OuterGeometry().topLeft(), outer)); }
 
-QRect TKivoForm::OuterGeometry() const {
-  QRect client = geometry();
+QRect TKivoForm::NormalClientGeometry() const {
   // A maximized or minimized window stores the size it comes back to.
   if (isVisible() && (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
       normalGeometry().isValid())
-    client = normalGeometry();
-  return OuterRectFromClient(Settings.BorderStyle, client);
+    return normalGeometry();
+  return geometry();
 }
 
+QRect TKivoForm::OuterGeometry() const { return OuterRectFromClient(Settings.BorderStyle, NormalClientGeometry()); }
+
 void TKivoForm::SetOuterGeometry(const QRect& outer) {
-  const QRect client = ClientRectFromOuter(Settings.BorderStyle, outer);
+  SetClientGeometry(ClientRectFromOuter(Settings.BorderStyle, outer));
+}
+
+void TKivoForm::SetClientGeometry(const QRect& client) {
   setMinimumSize(1, 1);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setGeometry(client);
@@ -560,15 +567,24 @@ void TKivoForm::RebuildStatusBar() {
   if (text.isValid()) palette.setColor(QPalette::WindowText, text);
   statusBar_->setPalette(palette);
   statusBar_->setFixedHeight(std::max<int32_t>(1, Settings.StatusBarHeight));
-  for (const TKvStatusPanel& panel : Settings.StatusPanels) {
+  for (size_t i = 0; i < Settings.StatusPanels.size(); ++i) {
+    const TKvStatusPanel& panel = Settings.StatusPanels[i];
     auto* label = new QLabel(statusBar_);
     label->setTextFormat(Qt::PlainText);
     label->setText(panel.Text);
     label->setAlignment(PanelAlignment(panel.Alignment));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setFixedWidth(std::clamp<int32_t>(panel.Width, 0, QWIDGETSIZE_MAX));
-    statusBar_->addWidget(label);
+    if (i + 1 < Settings.StatusPanels.size()) {
+      label->setFixedWidth(std::clamp<int32_t>(panel.Width, 0, QWIDGETSIZE_MAX));
+      statusBar_->addWidget(label);
+    } else {
+      // The last panel runs to the window's right edge whatever width it stores, and
+      // is cut off rather than widening the window.
+      label->setMinimumWidth(0);
+      label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      statusBar_->addWidget(label, 1);
+    }
     statusLabels_.push_back(label);
   }
   // Visible exactly when it has panels, whatever height it stores.
@@ -613,15 +629,26 @@ QRect FormReferenceRect(TFormPositionType type) {
 }
 
 void TKivoForm::DoPosition() {
+  // The outer rectangle is placed with the frame the window really has once its window
+  // manager has said (a shown window), else with the table's.
+  const QMargins frame = WindowFrame(this, Settings.BorderStyle);
   TFormPlacementRequest request;
   request.Reference = FormReferenceRect(Settings.FormPositionType);
   request.Margin = Settings.FormPositionMargin;
-  request.Current = OuterGeometry();
+  request.Current = NormalClientGeometry().marginsAdded(frame);
   request.Position = Settings.FormPosition;
   request.X = Settings.FormPositionX;
   request.Y = Settings.FormPositionY;
-  SetOuterGeometry(ComputeFormPlacement(request));
+  SetClientGeometry(ComputeFormPlacement(request).marginsRemoved(frame));
   setWindowState(WindowStateOf(Settings.FormWindowState));
+  placedWithFrame_ = frame;
+  positioned_ = true;
+}
+
+void TKivoForm::PlaceAgainWithRealFrame() {
+  if (!positioned_ || !isVisible() || windowState() != Qt::WindowNoState) return;
+  const std::optional<QMargins> frame = ReportedFrame(this);
+  if (frame && *frame != placedWithFrame_) DoPosition();
 }
 
 void TKivoForm::SetAlphaBlend(bool on) {
@@ -849,9 +876,31 @@ bool TKivoForm::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void TKivoForm::keyPressEvent(QKeyEvent* event) {
+  // Keys with Ctrl, Alt or Shift are shortcuts, not the dialog keys.
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    bool clicked = false;
+    Trapped([&] { clicked = ClickDialogButton(this, event->key()); });
+    if (clicked) {
+      event->accept();
+      return;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
 void TKivoForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!event->spontaneous()) Trapped([this] { FormShow(); });
+  if (event->spontaneous()) return;
+  // The window manager frames the window after it is mapped: a placement made with the
+  // table's frame is made again with the real one.
+  if (positioned_) {
+    QPointer<TKivoForm> self(this);
+    WhenFrameKnown(this, [self] {
+      if (self) Trapped([&] { self->PlaceAgainWithRealFrame(); });
+    });
+  }
+  Trapped([this] { FormShow(); });
 }
 
 void TKivoForm::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 // its objects' events to the action interpreter (through the hooks of action_hooks.h).
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -187,6 +188,8 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Enter and Esc that no control had a use for: the Default and Cancel buttons.
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -195,6 +198,13 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   // Runs the list; a failure travels out to the caller.
   void RunList(TKvActions& list);
   void ApplyWindowFlags();
+  // The client rectangle of the normal (not maximized or minimized) window, and setting
+  // it (a fixed-size frame keeps that size).
+  QRect NormalClientGeometry() const;
+  void SetClientGeometry(const QRect& client);
+  // Once the window manager has reported the real frame of the shown window: the
+  // placement again, when it was made with another frame.
+  void PlaceAgainWithRealFrame();
   void ApplySettings(TFormSettings& incoming, bool isGotoPage);
   void PlaceRoot();
   void SetBlend(int value);
@@ -213,6 +223,8 @@ class TKivoForm : public QMainWindow, public TFormStreamHost, public TObjectEven
   int blendValue_ = 255;
   int runningDepth_ = 0;
   bool closeAfterRun_ = false;  // a close came while a list ran
+  bool positioned_ = false;     // DoPosition has placed the window
+  QMargins placedWithFrame_;    // the frame DoPosition placed it with
   TFormStreamOffsets savedOffsets_;
 };
 

@@ -189,7 +189,8 @@ void ApplyStoredCursor(QWidget* widget, int16_t cursor) {
       return;
     }
   }
-  widget->unsetCursor();
+  // The default (and any id without a shape): the control's own, as its class shows it.
+  ShowOwnCursor(widget);
 }
 
 int16_t StoredCursorOf(const QWidget* widget) {
@@ -232,13 +233,16 @@ bool FinishObjectControl(TKvObject& record, TKvWidgetComponent* /*parent*/, TObj
     QWidget* target = SettingsTarget(kind, widget);
     if (traits.Settings & stHint) target->setToolTip(record.Hint);
 
+    // The cursor shows where the pointer is over the control in use: a text area's
+    // viewport rather than its frame.
+    QWidget* cursorTarget = component->CursorWidget() != widget ? component->CursorWidget() : target;
     // A new object keeps the look its class gives it and the record learns it, so the
     // property grid shows what the control really does.
     if (!fromStream && (kind == otSplitter || kind == otMemo || kind == otRichText))
-      record.Cursor = StoredCursorOf(target);
+      record.Cursor = StoredCursorOf(cursorTarget);
     if (!fromStream && (traits.Settings & stOwnAlignAndCursor)) record.Align = component->Alignment;
     if ((traits.Settings & stCursor) || ((traits.Settings & stOwnAlignAndCursor) && fromStream))
-      ApplyStoredCursor(target, record.Cursor);
+      ApplyStoredCursor(cursorTarget, record.Cursor);
 
     if (form) {
       const bool hasItems = record.PopupMenu && !record.PopupMenu->Items.empty();

@@ -209,8 +209,8 @@ int RunApplication(int argc, char** argv) {
 
   QString projectToOpen;
   if (designer) {
+    // The name only: a display name would be appended to every window title.
     QApplication::setApplicationName(QStringLiteral("Ovaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ovaro"));
     st.settingsPath = DesignerSettingsPath(st.programFolder);
     st.personalFolder = StripTrailingSeparator(GetSpecialFolderPath(sfPersonal));
     if (args.size() >= 2 && QFileInfo(args.at(1)).isFile()) projectToOpen = QFileInfo(args.at(1)).absoluteFilePath();
@@ -253,8 +253,9 @@ int RunApplication(int argc, char** argv) {
       return 1;
     }
     TKivoProject& project = KivoProject();
+    // The name only: a display name would be appended by the window system integration
+    // to every title, and a window's title is its form's caption alone.
     QApplication::setApplicationName(project.AppTitle);
-    QApplication::setApplicationDisplayName(project.AppTitle);
     SetApplicationIcon(project);
 
     {

@@ -30,6 +30,7 @@
 #include "support/process_signals.h"
 #include "support/scripted_ui.h"
 #include "support/test_files.h"
+#include "support/x_server.h"
 
 namespace ovaro {
 namespace {
@@ -234,37 +235,7 @@ TEST_F(BuiltSampleTest, CommandLineFailuresEndWithOneLineAndStatusOne) {
             (QStringList{"sample.db", "sample.ovprj"}));
 }
 
-// An X server of its own for one test.
-class TXServer {
- public:
-  bool Start() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) return false;
-    server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000)) return false;
-    for (int i = 0; i < 100 && !server_.canReadLine(); ++i) server_.waitForReadyRead(100);
-    display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
-    return display_.size() > 1;
-  }
-  ~TXServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  const QString& Display() const { return display_; }
-
-  // The output of an X client tool run against this server.
-  QString Ask(const QString& tool, const QStringList& args) const {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(tool), QStringList{"-display", display_} + args);
-    p.waitForFinished(20000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-  }
-
- private:
-  QProcess server_;
-  QString display_;
-};
+using test::TXServer;
 
 TEST_F(BuiltSampleTest, OnARealDisplayTheFirstFormShowsWithTheProjectsIcon) {
   TXServer x;
@@ -282,14 +253,8 @@ TEST_F(BuiltSampleTest, OnARealDisplayTheFirstFormShowsWithTheProjectsIcon) {
   app.Set("DISPLAY", x.Display());
   ExpectRunsAsTheApplication(app, out + "/shop");
   // The window of form 0 with its caption, carrying the project's icon.
-  QString windowId;
-  for (int i = 0; i < 100 && windowId.isEmpty(); ++i) {
-    // The title may carry the application's name after the caption.
-    const QRegularExpression line(R"((0x[0-9a-f]+) "Customers[^"]*")");
-    const auto match = line.match(x.Ask("xwininfo", {"-root", "-tree"}));
-    if (match.hasMatch()) windowId = match.captured(1);
-    else QThread::msleep(200);
-  }
+  // The title is the caption alone.
+  const QString windowId = x.WaitForWindow(QStringLiteral("Customers"), 20000);
   ASSERT_FALSE(windowId.isEmpty()) << x.Ask("xwininfo", {"-root", "-tree"}).toStdString();
   const QString icon = x.Ask("xprop", {"-id", windowId, "_NET_WM_ICON"});
   EXPECT_TRUE(icon.contains("Icon (64 x 64)")) << icon.left(400).toStdString();

@@ -430,6 +430,39 @@ TEST(ChoiceValueKinds, ListBoxUserPickIsSavedAndClicksReachTheHook) {
   EXPECT_EQ(copy.List()->currentRow(), 2);
 }
 
+TEST(ChoiceValueKinds, ListBoxKeysMovingTheCurrentItemAreClicks) {
+  TListBoxSettings s;
+  s.Lists.Items = {"red", "green", "blue"};
+  s.Lists.Values = {"r", "g", "b"};
+  s.ItemIndex = 0;
+  TKvListBox box;
+  ASSERT_TRUE(Load(box, PayloadOf(s, kListBoxCodes)));
+  box.Widget()->resize(120, 120);
+  box.Widget()->show();
+  QListWidget* l = box.List();
+  // The value at the time of the click is the new item's: the click list reads it.
+  QStringList seen;
+  box.OnClick = [&](TKvWidgetComponent*) { seen << box.CurrentValue(); };
+  struct Step {
+    int key;
+    int row;
+    QStringList clicks;
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, 1, {"g"}},
+      {Qt::Key_End, 2, {"g", "b"}},
+      {Qt::Key_Down, 2, {"g", "b"}},  // already last: nothing moves, no click
+      {Qt::Key_Home, 0, {"g", "b", "r"}},
+      {Qt::Key_Tab, 0, {"g", "b", "r"}},  // no move
+  };
+  for (const Step& st : steps) {
+    QKeyEvent key(QEvent::KeyPress, st.key, Qt::NoModifier);
+    QApplication::sendEvent(l, &key);
+    EXPECT_EQ(l->currentRow(), st.row) << st.key;
+    EXPECT_EQ(seen, st.clicks) << st.key;
+  }
+}
+
 TEST(ChoiceValueKinds, ListBoxTornDownWithAHookSetRunsNoAction) {
   int clicks = 0;
   QWidget host;
@@ -553,6 +586,64 @@ TEST(ChoiceValueKinds, TrackBarUserMoveIsAChangeAndIsSaved) {
   EXPECT_EQ(copy.Settings.Position, 5);
   EXPECT_EQ(copy.Settings.SelStart, 2);
   EXPECT_EQ(copy.Settings.SelEnd, 6);
+}
+
+TEST(ChoiceValueKinds, AVerticalTrackBarHasItsMinimumAtTheTop) {
+  TTrackBarSettings s;
+  s.Orientation = trVertical;
+  s.Min = 0;
+  s.Max = 10;
+  s.PageSize = 2;
+  s.LineSize = 1;
+  s.Position = 5;
+  TKvTrackBar t;
+  ASSERT_TRUE(Load(t, PayloadOf(s, kNoLocationCodes)));
+  QSlider* w = t.Slider();
+  w->resize(33, 193);
+  w->show();
+  // A click in the track above the thumb pages toward the minimum, below it toward the
+  // maximum (the track runs down the left side, the ticks are on the right).
+  test::SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, QPointF(10, 24));
+  test::SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(10, 24));
+  EXPECT_EQ(w->value(), 3);
+  w->setValue(5);
+  test::SendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, QPointF(10, 169));
+  test::SendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(10, 169));
+  EXPECT_EQ(w->value(), 7);
+  // The arrow keys move the thumb their way: up toward the minimum.
+  w->setValue(5);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  EXPECT_EQ(w->value(), 4);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QApplication::sendEvent(w, &down);
+  EXPECT_EQ(w->value(), 6);
+  // The thumb at the minimum is drawn in the top third: there, and not in the bottom
+  // third, the picture differs from one with the thumb in the middle.
+  w->setValue(0);
+  const QImage atMin = w->grab().toImage();
+  atMin.save(QStringLiteral(OVARO_BINARY_DIR "/track_bar_vertical_min.png"));
+  w->setValue(5);
+  const QImage middle = w->grab().toImage();
+  long minTop = 0, minBottom = 0;
+  for (int y = 0; y < atMin.height(); ++y)
+    for (int x = 0; x < atMin.width(); ++x)
+      if (atMin.pixel(x, y) != middle.pixel(x, y)) {
+        if (y < atMin.height() / 3) ++minTop;
+        if (y > atMin.height() * 2 / 3) ++minBottom;
+      }
+  EXPECT_GT(minTop, minBottom) << "the thumb at the minimum sits at the top";
+  // A horizontal bar keeps its minimum on the left.
+  TTrackBarSettings h = s;
+  h.Orientation = trHorizontal;
+  TKvTrackBar ht;
+  ASSERT_TRUE(Load(ht, PayloadOf(h, kNoLocationCodes)));
+  ht.Slider()->resize(193, 33);
+  ht.Slider()->show();
+  test::SendMouse(ht.Slider(), QEvent::MouseButtonPress, Qt::LeftButton, QPointF(24, 10));
+  test::SendMouse(ht.Slider(), QEvent::MouseButtonRelease, Qt::LeftButton, QPointF(24, 10));
+  EXPECT_EQ(ht.Slider()->value(), 3);
 }
 
 TEST(ChoiceValueKinds, HandWrittenProgressBarPayloadAndDefaults) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRubberBand>
 #include <QTabBar>
+#include <map>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "model/object_io.h"
 #include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
+#include "payload_test_support.h"
 #include "kinds/containers/panel_back_paint.h"
 #include <QScrollBar>
 
@@ -498,6 +500,73 @@ TEST_F(Containers, AScrollBoxScrollsOnlyAtRunTime) {
   TKvScrollBox box;
   EXPECT_EQ(box.Area()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_TRUE(box.Area()->verticalScrollBar()->hasTracking());
+}
+
+// ---- scroll bar ----
+
+// The length of the thumb as drawn: the columns of the middle row that change when the
+// thumb goes from one end of the track to the other (the thumb is under half the track).
+int ThumbLength(TKvScrollBar& bar) {
+  QScrollBar* b = bar.ScrollBar();
+  b->setValue(b->minimum());
+  const QImage atStart = bar.Widget()->grab().toImage();
+  b->setValue(b->maximum());
+  const QImage atEnd = bar.Widget()->grab().toImage();
+  const int y = atStart.height() / 2;
+  int first = -1, last = -1;
+  for (int x = 0; x < atStart.width(); ++x) {
+    if (atStart.pixel(x, y) == atEnd.pixel(x, y)) {
+      if (first >= 0) break;  // the end of the thumb at the start of the track
+      continue;
+    }
+    if (first < 0) first = x;
+    last = x;
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(Containers, ScrollBarPageSizeSetsTheThumbAndEndsTheRange) {
+  struct Case {
+    int32_t page;
+    int shownMax;  // the last position the thumb reaches
+  };
+  // Min 0, Max 99: a page of 10 is a tenth of the range, one of 25 a quarter.
+  const Case cases[] = {{10, 90}, {25, 75}, {0, 99}};
+  std::map<int32_t, int> thumbs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    TKvScrollBarSettings s;
+    s.Min = 0;
+    s.Max = 99;
+    s.PageSize = c.page;
+    s.LargeChange = 10;
+    s.Position = 99;
+    TKvScrollBar bar;
+    ASSERT_TRUE(test::Load(bar, test::PayloadOf(s, kScrollBarCodes)));
+    bar.Widget()->resize(400, 17);
+    bar.Widget()->show();
+    QScrollBar* b = bar.ScrollBar();
+    EXPECT_EQ(b->minimum(), 0);
+    EXPECT_EQ(b->maximum(), c.shownMax);
+    EXPECT_EQ(b->value(), c.shownMax) << "a stored position past the last one shows at the end";
+    // A click in the track pages by LargeChange, whatever the page size.
+    b->setValue(20);
+    b->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(b->value(), 30);
+    thumbs[c.page] = ThumbLength(bar);
+    // The range and position go back as stored.
+    b->setValue(b->maximum());
+    TKvScrollBar copy;
+    ASSERT_TRUE(test::Load(copy, test::Save(bar)));
+    EXPECT_EQ(copy.Settings.Max, 99);
+    EXPECT_EQ(copy.Settings.PageSize, c.page);
+    EXPECT_EQ(copy.Settings.LargeChange, 10);
+    if (c.page == 25) bar.Widget()->grab().save(QStringLiteral(OVARO_BINARY_DIR "/scroll_bar_page25.png"));
+  }
+  // The thumb covers the page's share of the track (the track is the bar less its arrows).
+  ASSERT_GT(thumbs[10], 0);
+  const double ratio = double(thumbs[25]) / thumbs[10];
+  EXPECT_NEAR(ratio, 2.5, 0.3) << thumbs[10] << " " << thumbs[25];
 }
 
 // ---- a nested form ----

@@ -324,7 +324,7 @@ TEST(ContainerPayloads, ScrollBarRefusesARangeThatCannotHold) {
   };
   const Case cases[] = {
       {-10, -5, 0, -7, true, -7},   {0, 0, 1, 0, true, 0},        {5, 4, 0, 5, false, 0},
-      {0, 10, 12, 3, false, 0},     {0, 10, 11, 3, true, 3},      {0, 10, -1, 3, false, 0},
+      {0, 10, 12, 3, false, 0},     {0, 10, 11, 3, true, 0},      {0, 10, -1, 3, false, 0},
       {0, 10, 0, 50, true, 10},     {-20, -10, 0, -30, true, -20}, {INT32_MIN, INT32_MAX, 0, 0, true, 0},
   };
   for (const Case& c : cases) {
@@ -342,7 +342,8 @@ TEST(ContainerPayloads, ScrollBarRefusesARangeThatCannotHold) {
     if (c.ok) {
       EXPECT_TRUE(ui.requests().empty());
       EXPECT_EQ(bar.ScrollBar()->minimum(), c.min);
-      EXPECT_EQ(bar.ScrollBar()->maximum(), c.max);
+      // The last position leaves a page before Max.
+      EXPECT_EQ(bar.ScrollBar()->maximum(), c.page > 1 ? c.max - c.page + 1 : c.max);
     } else {
       // Refused with the kind's code; the previous range stays.
       ASSERT_EQ(ui.requests().size(), 1u);
@@ -354,8 +355,10 @@ TEST(ContainerPayloads, ScrollBarRefusesARangeThatCannotHold) {
   TKvScrollBar bar;
   EXPECT_FALSE(bar.SetParams(0, 3, 2));
   EXPECT_TRUE(bar.SetPageSize(101));
+  EXPECT_EQ(bar.ScrollBar()->maximum(), 0);  // the page shows the whole range 0 .. 100
   EXPECT_FALSE(bar.SetParams(0, 0, 50));  // a page of 101 needs a range of 101
-  EXPECT_EQ(bar.ScrollBar()->maximum(), 100);
+  EXPECT_EQ(bar.ScrollBar()->maximum(), 0);
+  EXPECT_EQ(bar.Settings.Max, 100);
 }
 
 TEST(ContainerPayloads, AScrollBarChangeIsTheOuterComponentsChange) {

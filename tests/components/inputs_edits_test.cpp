@@ -48,7 +48,7 @@ TEditBoxSettings OddBox() {
   b.Font = OddFont(clRed);
   b.AutoSize = false;
   b.CharCase = ecUpperCase;
-  b.PasswordChar = 0x25CF;  // a black circle: Qt cannot show it, the file keeps it
+  b.PasswordChar = 0x25CF;  // a black circle
   b.MaxLength = 20;
   b.Color = 0x00CCFFFF;
   b.BorderStyle = bsNone;
@@ -277,6 +277,95 @@ TEST(InputEdits, PasswordCharacterIsStoredAsOneCodeUnit) {
   // Shown text again: no password character is saved.
   back.Edit()->setEchoMode(QLineEdit::Normal);
   EXPECT_EQ(Save(back).mid(at, 2), QByteArray(2, '\0'));
+}
+
+TEST(InputEdits, ThePasswordCharacterIsTheOneShown) {
+  const char16_t chars[] = {u'*', u'#', u'x', 0x2022, 0x25CF};
+  for (char16_t ch : chars) {
+    SCOPED_TRACE(int(ch));
+    TKvEditSettings es;
+    es.Text = "secret";
+    es.Box.PasswordChar = ch;
+    TKvEdit e;
+    ASSERT_TRUE(Load(e, PayloadOf(es, kEditCodes)));
+    EXPECT_EQ(e.Edit()->text(), "secret");
+    EXPECT_EQ(e.Edit()->displayText(), QString(6, QChar(ch)));
+    TKvMaskEditSettings ms;
+    ms.Text = "abc";
+    ms.Box.PasswordChar = ch;
+    TKvMaskEdit m;
+    ASSERT_TRUE(Load(m, PayloadOf(ms, kMaskEditCodes)));
+    EXPECT_EQ(m.Edit()->displayText(), QString(3, QChar(ch)));
+    // Typed text hides behind the same character; the file keeps it as stored.
+    e.Edit()->end(false);
+    Type(e.Edit(), "1");
+    EXPECT_EQ(e.Edit()->displayText(), QString(7, QChar(ch)));
+    TKvEdit copy;
+    ASSERT_TRUE(Load(copy, Save(e)));
+    EXPECT_EQ(copy.Settings.Box.PasswordChar, ch);
+    EXPECT_EQ(copy.Settings.Text, "secret1");
+    if (ch == u'#') {
+      e.Widget()->resize(120, 24);
+      e.Widget()->grab().save(QStringLiteral(OVARO_BINARY_DIR "/edit_password_hash.png"));
+    }
+  }
+  // Without a password character the text shows.
+  TKvEdit plain;
+  plain.Edit()->setText("open");
+  EXPECT_EQ(plain.Edit()->displayText(), "open");
+}
+
+TEST(InputEdits, CharCaseAppliesToLoadedTextAndToTextSetByActions) {
+  struct Case {
+    TEditCharCase charCase;
+    const char* loaded;
+    const char* set;
+  };
+  const Case cases[] = {
+      {ecUpperCase, "Mixed Case ä", "New Text"},
+      {ecLowerCase, "Mixed Case Ä", "New Text"},
+      {ecNormal, "Mixed Case", "New Text"},
+  };
+  auto inCase = [](TEditCharCase c, const QString& t) {
+    return c == ecUpperCase ? t.toUpper() : c == ecLowerCase ? t.toLower() : t;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.charCase));
+    TKvEditSettings es;
+    es.Text = QString::fromUtf8(c.loaded);
+    es.Box.CharCase = c.charCase;
+    TKvEdit e;
+    ASSERT_TRUE(Load(e, PayloadOf(es, kEditCodes)));
+    EXPECT_EQ(e.Edit()->text(), inCase(c.charCase, QString::fromUtf8(c.loaded)));
+    // An action sets the text as a plain text: it shows in the case, and the change list
+    // runs once, seeing the text in that case.
+    QStringList seen;
+    e.OnChange = [&](TKvWidgetComponent*) { seen << e.Edit()->text(); };
+    e.Edit()->setText(QString::fromUtf8(c.set));
+    EXPECT_EQ(e.Edit()->text(), inCase(c.charCase, QString::fromUtf8(c.set)));
+    EXPECT_EQ(seen, QStringList{inCase(c.charCase, QString::fromUtf8(c.set))});
+    TKvEdit copy;
+    ASSERT_TRUE(Load(copy, Save(e)));
+    EXPECT_EQ(copy.Settings.Text, inCase(c.charCase, QString::fromUtf8(c.set)));
+
+    // The masked edit alike, loaded and set, without a mask and with one that takes any
+    // character.
+    for (const char* mask : {"", "cccccccccccccccc;1;_"}) {
+      SCOPED_TRACE(mask);
+      TKvMaskEditSettings ms;
+      ms.EditMask = QString::fromLatin1(mask);
+      ms.Text = QString::fromUtf8(c.loaded);
+      ms.Box.CharCase = c.charCase;
+      TKvMaskEdit m;
+      ASSERT_TRUE(Load(m, PayloadOf(ms, kMaskEditCodes)));
+      EXPECT_EQ(m.Edit()->text().trimmed(), inCase(c.charCase, QString::fromUtf8(c.loaded)));
+      int maskChanges = 0;
+      m.OnChange = [&](TKvWidgetComponent*) { ++maskChanges; };
+      m.Edit()->setText(QString::fromUtf8(c.set));
+      EXPECT_EQ(m.Edit()->text().trimmed(), inCase(c.charCase, QString::fromUtf8(c.set)));
+      EXPECT_EQ(maskChanges, 1);
+    }
+  }
 }
 
 TEST(InputEdits, HandWrittenMaskEditPayload) {
@@ -638,7 +727,7 @@ TEST(InputEdits, TypingIntoEditsReportsChangesAndSaves) {
   st.Text = "loaded";
   ASSERT_TRUE(Load(e, PayloadOf(st, kEditCodes)));
   EXPECT_EQ(changes, 0) << "loading runs no actions";
-  EXPECT_EQ(e.Edit()->text(), "loaded") << "a loaded text is kept as stored";
+  EXPECT_EQ(e.Edit()->text(), "LOADED") << "a loaded text shows in the edit's case";
   e.Edit()->end(false);
   Type(e.Edit(), "Ab");
   EXPECT_EQ(changes, 2);

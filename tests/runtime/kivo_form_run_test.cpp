@@ -8,17 +8,13 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include "components/kind_registry.h"
-#include "model/project_body.h"
-#include "model/project_file.h"
 #include "runtime/kivo_form_fixture.h"
 #include "support/process_signals.h"
-#include "support/scripted_ui.h"
 
 namespace ovaro {
 namespace {
 
-QString BuiltProgram() { return QStringLiteral(OVARO_BINARY_DIR "/app/ovaro"); }
+using test::BuiltProgram;
 
 std::unique_ptr<TFormData> OrdersForm() {
   TKivoForm form;
@@ -34,18 +30,7 @@ TEST(KivoFormRun, BuiltCopyWithOneFormStaysUpUntilSigterm) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString app = dir.filePath(QStringLiteral("orders"));
-  ASSERT_TRUE(QFile::copy(BuiltProgram(), app));
-  QFile::setPermissions(app, QFile::permissions(app) | QFileDevice::ExeOwner);
-  {
-    test::ScopedScriptedUi ui;
-    RegisterComponentKinds();
-    ResetProject(false, atNormal);
-    KivoProject().AppTitle = QStringLiteral("Orders");
-    KivoProject().Forms.push_back(OrdersForm());
-    ASSERT_TRUE(AppendProjectToExecutable(app, QString()));
-    ResetProject(false, atNormal);
-    EXPECT_TRUE(ui.requests().empty());
-  }
+  ASSERT_TRUE(test::BuildApplicationCopy(app, QStringLiteral("Orders"), OrdersForm));
 
   const QString log = dir.filePath(QStringLiteral("ui.log"));
   QProcess p;

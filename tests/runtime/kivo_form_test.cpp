@@ -371,12 +371,16 @@ TEST_F(KivoFormTest, StatusBarHasFixedPanelsAndIsHiddenWithoutThem) {
     int width;
     Qt::Alignment align;
   };
-  const Panel panels[] = {{u"Ready", 120, Qt::AlignLeft}, {u"\u03A9", 80, Qt::AlignHCenter}, {u"", 50, Qt::AlignRight}};
+  // The last panel (stored 50 wide) runs to the right edge.
+  const Panel panels[] = {{u"Ready", 120, Qt::AlignLeft}, {u"\u03A9", 80, Qt::AlignHCenter}, {u"", -1, Qt::AlignRight}};
   for (int i = 0; i < 3; ++i) {
     QLabel* label = form->StatusPanelLabel(i);
     ASSERT_NE(label, nullptr) << i;
     EXPECT_EQ(label->text(), QString::fromUtf16(panels[i].text)) << i;
-    EXPECT_EQ(label->width(), panels[i].width) << i;
+    if (panels[i].width >= 0)
+      EXPECT_EQ(label->width(), panels[i].width) << i;
+    else
+      EXPECT_GT(label->width(), 50) << i;
     EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, panels[i].align) << i;
   }
   EXPECT_EQ(form->StatusPanelLabel(3), nullptr);

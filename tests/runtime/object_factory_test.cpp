@@ -423,8 +423,9 @@ TEST(CreateObjectControl, NewSplittersMemosAndRichTextsTellTheRecordTheirOwnCurs
       {otSplitter, -14, alLeft, Qt::SplitHCursor},
       {otMemo, -4, alNone, Qt::IBeamCursor},
       {otRichText, -4, alNone, Qt::IBeamCursor},
-      // Other kinds take the record's cursor, the default here.
-      {otEdit, 0, alNone, std::nullopt},
+      // Other kinds take the record's cursor, the default here: an edit keeps the I-beam
+      // of its own class.
+      {otEdit, 0, alNone, Qt::IBeamCursor},
   };
   for (const Case& c : cases) {
     TRecordingForm form;

@@ -1,20 +1,45 @@
 #include "scroll_bar.h"
 
 #include <QResizeEvent>
+#include <QStyleOptionSlider>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace ovaro {
 
 namespace {
 
+// A scroll bar whose thumb shows a page of its own: Qt draws the thumb from the page
+// step, which here stays the step of a click in the track.
+class TPageScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+  void SetThumbPage(int page) {
+    if (page == thumbPage_) return;
+    thumbPage_ = page;
+    updateGeometry();
+    update();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionSlider* option) const override {
+    QScrollBar::initStyleOption(option);
+    // 0: no page, the smallest thumb the style draws.
+    option->pageStep = thumbPage_;
+  }
+
+ private:
+  int thumbPage_ = 0;
+};
+
 class TScrollBarFrame : public TKvControl<QFrame> {
  public:
   TScrollBarFrame() {
-    bar_ = new QScrollBar(Qt::Horizontal, this);
+    bar_ = new TPageScrollBar(Qt::Horizontal, this);
     setFrameStyle(QFrame::NoFrame);
   }
-  QScrollBar* Bar() const { return bar_; }
+  TPageScrollBar* Bar() const { return bar_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -23,7 +48,7 @@ class TScrollBarFrame : public TKvControl<QFrame> {
   }
 
  private:
-  QScrollBar* bar_;
+  TPageScrollBar* bar_;
 };
 
 // Qt keeps the steps as magnitudes; a stored value keeps its sign while the bar still
@@ -31,6 +56,9 @@ class TScrollBarFrame : public TKvControl<QFrame> {
 int32_t LiveStep(int shown, int32_t stored) {
   return int64_t(shown) == std::llabs(int64_t(stored)) ? stored : shown;
 }
+
+// How far the last position lies before Max: a page of n positions ends on Max.
+int32_t PageTail(int32_t pageSize) { return pageSize > 1 ? pageSize - 1 : 0; }
 
 }  // namespace
 
@@ -51,26 +79,36 @@ bool TKvScrollBar::SetParams(int32_t position, int32_t min, int32_t max) {
   Settings.Max = max;
   Settings.Position = std::clamp(position, min, max);
   if (bar_) {
-    bar_->setRange(min, max);
+    ShowRange(min, max, Settings.PageSize);
     bar_->setValue(Settings.Position);
+    shownPosition_ = bar_->value();
   }
   return true;
 }
 
 bool TKvScrollBar::SetPageSize(int32_t pageSize) {
-  const int32_t min = bar_ ? bar_->minimum() : Settings.Min;
-  const int32_t max = bar_ ? bar_->maximum() : Settings.Max;
-  if (!TKvScrollBarSettings::ValidRange(min, max, pageSize)) return false;
+  if (!TKvScrollBarSettings::ValidRange(Settings.Min, Settings.Max, pageSize)) return false;
   Settings.PageSize = pageSize;
+  if (bar_) {
+    ShowRange(Settings.Min, Settings.Max, pageSize);
+    shownPosition_ = bar_->value();
+  }
   return true;
+}
+
+void TKvScrollBar::ShowRange(int32_t min, int32_t max, int32_t pageSize) {
+  // A valid range holds the page, so the last position is never below Min.
+  bar_->setRange(min, int32_t(std::max<int64_t>(min, int64_t(max) - PageTail(pageSize))));
+  static_cast<TPageScrollBar*>(bar_.data())->SetThumbPage(pageSize);
 }
 
 void TKvScrollBar::Apply() {
   if (!bar_) return;
   bar_->setOrientation(Settings.Kind == sbVertical ? Qt::Vertical : Qt::Horizontal);
   bar_->setPageStep(Settings.LargeChange);
-  bar_->setRange(Settings.Min, Settings.Max);
+  ShowRange(Settings.Min, Settings.Max, Settings.PageSize);
   bar_->setValue(Settings.Position);
+  shownPosition_ = bar_->value();
   bar_->setSingleStep(Settings.SmallChange);
   frame_->setFocusPolicy(Settings.TabStop ? Qt::TabFocus : Qt::NoFocus);
 }
@@ -79,9 +117,11 @@ void TKvScrollBar::Refresh() {
   if (!bar_) return;
   Settings.Kind = bar_->orientation() == Qt::Vertical ? sbVertical : sbHorizontal;
   Settings.LargeChange = LiveStep(bar_->pageStep(), Settings.LargeChange);
-  Settings.Max = bar_->maximum();
   Settings.Min = bar_->minimum();
-  Settings.Position = bar_->value();
+  Settings.Max = int32_t(std::min<int64_t>(INT32_MAX, int64_t(bar_->maximum()) + PageTail(Settings.PageSize)));
+  // A stored position past the last one shows at the end and goes back as stored
+  // until the bar moves.
+  if (bar_->value() != shownPosition_) Settings.Position = bar_->value();
   Settings.SmallChange = LiveStep(bar_->singleStep(), Settings.SmallChange);
   Settings.TabStop = frame_->focusPolicy() != Qt::NoFocus;
 }

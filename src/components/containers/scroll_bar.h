@@ -2,6 +2,10 @@
 // The scroll bar kind: an outer box (the component's widget) with a QScrollBar filling
 // it. A change of position is the outer component's change, so the runtime form always
 // sees the component it knows as the sender.
+//
+// The stored range is a document's: Min .. Max with a page of PageSize showing. The thumb
+// covers the page's share of it and the position runs Min .. Max - PageSize + 1; a click
+// in the track moves by LargeChange (Qt's page step), whatever the page size.
 
 #include <QFrame>
 #include <QPointer>
@@ -30,8 +34,12 @@ class TKvScrollBar : public TKvSettingsComponent<TKvScrollBarSettings> {
   void Refresh() override;
 
  private:
+  // Shows the stored range on the bar: the positions it reaches and the thumb's page.
+  void ShowRange(int32_t min, int32_t max, int32_t pageSize);
+
   QPointer<QFrame> frame_;
   QPointer<QScrollBar> bar_;
+  int shownPosition_ = 0;  // the bar's position after the settings went in
 };
 
 }  // namespace ovaro

@@ -1,7 +1,9 @@
 #include "kv_component.h"
 
+#include <QCursor>
 #include <QHash>
 #include <QPainter>
+#include <QVariant>
 
 #include "platform/process_state.h"
 
@@ -49,6 +51,7 @@ void TKvWidgetComponent::SetWidget(QWidget* widget) {
   if (widget_) Forget(widget_, this);
   widget_ = widget;
   if (!widget) return;
+  KeepOwnCursor(widget);
   Owners().insert(widget, this);
   // A widget its window took down before us leaves no entry an unrelated object could
   // later be mistaken for.
@@ -99,6 +102,26 @@ void TKvWidgetComponent::NotifyMouseEnter() {
 
 void TKvWidgetComponent::NotifyMouseLeave() {
   if (OnMouseLeave && HasMouseLeave(type_)) OnMouseLeave(this);
+}
+
+namespace {
+constexpr char kOwnCursorProperty[] = "ovaroOwnCursor";
+}  // namespace
+
+void KeepOwnCursor(QWidget* widget) {
+  if (!widget || widget->property(kOwnCursorProperty).isValid()) return;
+  // false: the class shows no cursor of its own.
+  widget->setProperty(kOwnCursorProperty, widget->testAttribute(Qt::WA_SetCursor) ? QVariant::fromValue(widget->cursor())
+                                                                                 : QVariant(false));
+}
+
+void ShowOwnCursor(QWidget* widget) {
+  if (!widget) return;
+  const QVariant own = widget->property(kOwnCursorProperty);
+  if (own.metaType() == QMetaType::fromType<QCursor>())
+    widget->setCursor(own.value<QCursor>());
+  else
+    widget->unsetCursor();
 }
 
 bool DesignOutlineVisible() {

@@ -26,6 +26,9 @@ class TKvWidgetComponent : public TKvComponent {
   QWidget* Widget() const { return widget_.data(); }
   // Where child components are placed (a panel's client area, a sheet's page ...).
   virtual QWidget* ChildContainer() const { return Widget(); }
+  // Where the record's cursor shows: the widget, or the part the pointer is over in use
+  // (a text area's viewport).
+  virtual QWidget* CursorWidget() const { return Widget(); }
 
   bool LiveBounds(TLiveBounds& out) const override;
   // The alignment the creator applied from the record (Qt widgets have none of their own).
@@ -80,6 +83,14 @@ class TKvWidgetComponent : public TKvComponent {
   TObjectType type_;
   QPointer<QWidget> widget_;
 };
+
+// The cursor a widget's own class shows (an edit's I-beam), remembered before a component
+// or a record changes it, so that the stored default cursor gives it back. SetWidget
+// remembers it for the component's widget; a kind whose cursor shows on another part
+// remembers that part's before changing it.
+void KeepOwnCursor(QWidget* widget);
+// Shows the remembered cursor; a widget without one shows its parent's.
+void ShowOwnCursor(QWidget* widget);
 
 // A widget class W whose enter and leave events also notify its component.
 template <class W>

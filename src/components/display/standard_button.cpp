@@ -39,4 +39,34 @@ void TKvStandardButton::Refresh() {
   Settings.TabStop = (button_->focusPolicy() & Qt::TabFocus) != 0;
 }
 
+namespace {
+
+// A standard button of the window that can take a click now.
+TKvStandardButton* ClickableButton(QWidget* window, QWidget* w) {
+  auto* button = dynamic_cast<TStandardButton*>(w);
+  if (!button || button->window() != window || !button->isVisibleTo(window) || !button->isEnabled()) return nullptr;
+  return dynamic_cast<TKvStandardButton*>(button->Component);
+}
+
+}  // namespace
+
+bool ClickDialogButton(QWidget* window, int key) {
+  if (!window) return false;
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (!enter && key != Qt::Key_Escape) return false;
+  if (enter) {
+    if (TKvStandardButton* focused = ClickableButton(window, window->focusWidget())) {
+      focused->Button()->click();
+      return true;
+    }
+  }
+  for (TStandardButton* b : window->findChildren<TStandardButton*>()) {
+    TKvStandardButton* c = ClickableButton(window, b);
+    if (!c || !(enter ? b->isDefault() : c->Settings.Cancel)) continue;
+    b->click();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace ovaro

@@ -17,8 +17,8 @@ class TStandardButton : public TKvControl<QPushButton> {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// Cancel and WordWrap are kept and written back as stored: Qt's push button has no
-// Escape binding of its own and draws its caption on one line.
+// WordWrap is kept and written back as stored: Qt's push button draws its caption on one
+// line. Default and Cancel take Enter and Esc for the whole window (ClickDialogButton).
 class TKvStandardButton : public TKvSettingsComponent<TStandardButtonSettings> {
  public:
   explicit TKvStandardButton(TObjectType type = otStandardButton);
@@ -34,5 +34,11 @@ class TKvStandardButton : public TKvSettingsComponent<TStandardButtonSettings> {
   TStandardButton* button_;
   TLiveFont font_;
 };
+
+// Enter or Esc that reached a window because no control on the way had a use for it (an
+// edit passes Enter on, a memo keeps it for a new line): Enter clicks the focused standard
+// button, else the window's first visible and enabled Default button; Esc clicks its
+// first visible and enabled Cancel button. True when a button was clicked.
+bool ClickDialogButton(QWidget* window, int key);
 
 }  // namespace ovaro

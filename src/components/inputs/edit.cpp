@@ -7,6 +7,8 @@ TKvEdit::TKvEdit(TObjectType type) : TKvSettingsComponent(type, kEditCodes) {
   edit_->Component = this;
   edit_->ClickTarget = this;
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
+    // Text in another case is put into the edit's first; that change is the one reported.
+    if (box_.KeepCase(edit_)) return;
     if (!applying_) NotifyChange();
   });
   // Applied first, so the platform height is the one of the default font.
@@ -20,6 +22,7 @@ void TKvEdit::Apply() {
   TApplying guard(applying_);
   edit_->setText(Settings.Text);
   box_.Apply(edit_, edit_, Settings.Box);
+  box_.KeepCase(edit_);
 }
 
 void TKvEdit::Refresh() {

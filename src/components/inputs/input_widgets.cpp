@@ -1,6 +1,9 @@
 #include "input_widgets.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace ovaro {
 
@@ -9,9 +12,33 @@ namespace {
 constexpr int kQtNoLimit = 32767;
 }  // namespace
 
+namespace {
+
+QString InCase(const QString& text, TEditCharCase charCase) {
+  if (charCase == ecUpperCase) return text.toUpper();
+  if (charCase == ecLowerCase) return text.toLower();
+  return text;
+}
+
+// The application's style, but with the edit's own password character: Qt's line edit
+// asks its style which character hides the text.
+class TPasswordCharStyle : public QProxyStyle {
+ public:
+  explicit TPasswordCharStyle(char16_t ch) : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), ch_(ch) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return ch_;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  char16_t ch_;
+};
+
+}  // namespace
+
 QValidator::State TCharCaseValidator::validate(QString& input, int& /*pos*/) const {
-  if (case_ == ecUpperCase) input = input.toUpper();
-  else if (case_ == ecLowerCase) input = input.toLower();
+  input = InCase(input, case_);
   return Acceptable;
 }
 
@@ -40,7 +67,17 @@ void TLiveEditBox::Apply(QLineEdit* edit, QWidget* outer, const TEditBoxSettings
     if (s.CharCase != ecNormal) caseValidator_ = new TCharCaseValidator(s.CharCase, edit);
     edit->setValidator(caseValidator_.data());
   }
-  // Qt shows its own dot for every hidden character; the stored character is kept.
+  // The stored character hides the text; the edit's style is the application's again
+  // once there is none.
+  if (passwordStyle_) {
+    edit->setStyle(nullptr);
+    delete passwordStyle_.data();
+  }
+  if (s.PasswordChar != 0) {
+    passwordStyle_ = new TPasswordCharStyle(s.PasswordChar);
+    passwordStyle_->setParent(edit);
+    edit->setStyle(passwordStyle_);
+  }
   edit->setEchoMode(s.PasswordChar != 0 ? QLineEdit::Password : QLineEdit::Normal);
   shownEcho_ = edit->echoMode();
   edit->setMaxLength(s.MaxLength > 0 && s.MaxLength < kQtNoLimit ? s.MaxLength : kQtNoLimit);
@@ -51,6 +88,19 @@ void TLiveEditBox::Apply(QLineEdit* edit, QWidget* outer, const TEditBoxSettings
   else edit->setFrame(s.BorderStyle != bsNone);
   // An edit left out of the tab order still takes the focus when clicked.
   outer->setFocusPolicy(s.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool TLiveEditBox::KeepCase(QLineEdit* edit) {
+  if (stored_.CharCase == ecNormal || keepingCase_) return false;
+  const QString text = edit->text();
+  const QString cased = InCase(text, stored_.CharCase);
+  if (cased == text) return false;
+  TApplying keeping(keepingCase_);
+  const int at = edit->cursorPosition();
+  edit->setText(cased);
+  edit->setCursorPosition(at);
+  // A mask that forces the other case keeps the text as it was: nothing was reported.
+  return edit->text() != text;
 }
 
 TEditBoxSettings TLiveEditBox::Read(const QLineEdit* edit, const QWidget* outer) const {

@@ -55,8 +55,7 @@ class TInputClicks : public W {
   bool pressed_ = false;
 };
 
-// Typed text in one case. Text set by a load or an action is kept as given until the
-// user types into it.
+// Typed text in one case (TLiveEditBox::KeepCase puts text set otherwise into it).
 class TCharCaseValidator : public QValidator {
  public:
   explicit TCharCaseValidator(TEditCharCase charCase, QObject* parent = nullptr)
@@ -74,11 +73,16 @@ uint8_t LiveBorderStyle(bool framed, uint8_t stored);
 // The edit settings shared by the single-line kinds, applied to a line edit (inside
 // `outer`, the component's widget: the spin box, or the line edit itself) and read back
 // from it: a value still as applied reads as stored, a changed one as now shown. The
-// password character and the case have no Qt property of their own and are carried.
+// case has no Qt property of its own and is carried; the password character is shown
+// through a style of the edit's own that answers Qt's question for the character.
 class TLiveEditBox {
  public:
   void Apply(QLineEdit* edit, QWidget* outer, const TEditBoxSettings& s);
   TEditBoxSettings Read(const QLineEdit* edit, const QWidget* outer) const;
+  // Puts the edit's text into the stored case, whoever set it (a load, an action, a
+  // mask that takes any letter). True when the text had to change: the change then
+  // has been reported with the text in its case, and the caller reports nothing more.
+  bool KeepCase(QLineEdit* edit);
 
  private:
   TEditBoxSettings stored_;
@@ -87,6 +91,8 @@ class TLiveEditBox {
   int shownMaxLength_ = 0;
   QLineEdit::EchoMode shownEcho_ = QLineEdit::Normal;
   QPointer<TCharCaseValidator> caseValidator_;
+  QPointer<QStyle> passwordStyle_;
+  bool keepingCase_ = false;
 };
 
 // Set while a component applies a loaded payload: changes it makes are not the user's.

@@ -1,9 +1,29 @@
 #include "list_box.h"
 
+#include <QKeyEvent>
+
 namespace ovaro {
 
+namespace {
+
+// Moving through the items with the keys is a click too, as a mouse click on the item
+// would be: the click list runs once the new item is current.
+class TListBoxWidget : public TClickArea<TKvControl<QListWidget>> {
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const int row = currentRow();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    TClickArea<TKvControl<QListWidget>>::keyPressEvent(e);
+    if (currentRow() == row && selectionModel()->selectedIndexes() == selected) return;
+    // Last: the click's actions may close the window and free this widget.
+    if (ClickTarget) ClickTarget->NotifyClick();
+  }
+};
+
+}  // namespace
+
 TKvListBox::TKvListBox(TObjectType type) : TKvSettingsComponent(type, kListBoxCodes) {
-  auto* list = new TClickArea<TKvControl<QListWidget>>();
+  auto* list = new TListBoxWidget();
   list->Component = this;
   list->ClickTarget = this;
   list_ = list;

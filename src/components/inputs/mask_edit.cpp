@@ -7,6 +7,8 @@ TKvMaskEdit::TKvMaskEdit(TObjectType type) : TKvSettingsComponent(type, kMaskEdi
   edit_->Component = this;
   edit_->ClickTarget = this;
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
+    // Text in another case is put into the edit's first; that change is the one reported.
+    if (box_.KeepCase(edit_)) return;
     if (!applying_) NotifyChange();
   });
   Apply();
@@ -23,6 +25,7 @@ void TKvMaskEdit::Apply() {
   // it stands and fills the other positions in order.
   edit_->setText(Settings.Text);
   box_.Apply(edit_, edit_, Settings.Box);
+  box_.KeepCase(edit_);
   shownText_ = edit_->displayText();
 }
 

@@ -21,6 +21,8 @@ TKvMemo::TKvMemo(TObjectType type) : TKvSettingsComponent(type, kMemoCodes) {
   memo_ = new TMemoWidget();
   memo_->Component = this;
   memo_->ClickTarget = this;
+  // The class's own I-beam is what the default cursor shows; a new memo shows an arrow.
+  KeepOwnCursor(memo_->viewport());
   memo_->viewport()->setCursor(Qt::ArrowCursor);
   QObject::connect(memo_, &QPlainTextEdit::textChanged, memo_, [this] {
     if (!applying_) NotifyChange();

@@ -13,6 +13,7 @@ class TKvMemo : public TKvSettingsComponent<TKvMemoSettings> {
  public:
   explicit TKvMemo(TObjectType type = otMemo);
   TMemoWidget* Memo() const { return memo_; }
+  QWidget* CursorWidget() const override { return memo_->viewport(); }
 
   void SetDesignContent(const QString& name) override;
 

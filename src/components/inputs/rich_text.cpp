@@ -9,6 +9,9 @@ TKvRichText::TKvRichText(TObjectType type) : TKvSettingsComponent(type, kRichTex
   auto* edit = new TClickArea<TKvControl<QTextEdit>>();
   edit->Component = this;
   edit->ClickTarget = this;
+  // The class's own I-beam is what the default cursor shows; a new rich text shows an
+  // arrow.
+  KeepOwnCursor(edit->viewport());
   edit->setReadOnly(true);
   edit->viewport()->setCursor(Qt::ArrowCursor);
   edit_ = edit;

@@ -17,6 +17,7 @@ class TKvRichText : public TKvSettingsComponent<TRichTextSettings> {
   ~TKvRichText() override;
 
   QTextEdit* Edit() const { return edit_; }
+  QWidget* CursorWidget() const override { return edit_ ? edit_->viewport() : Widget(); }
 
  protected:
   void Apply() override;

@@ -38,7 +38,12 @@ void TKvTrackBar::Apply() {
   if (!slider_) return;
   applying_ = true;
   slider_->setRange(Settings.Min, Settings.Max);
-  slider_->setOrientation(Settings.Orientation == trVertical ? Qt::Vertical : Qt::Horizontal);
+  const bool vertical = Settings.Orientation == trVertical;
+  slider_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  // A vertical track bar has its minimum at the top (Qt's at the bottom), and the arrow
+  // keys and the wheel still move the thumb the way they point.
+  slider_->setInvertedAppearance(vertical);
+  slider_->setInvertedControls(vertical);
   slider_->setPageStep(Settings.PageSize);
   slider_->setSingleStep(Settings.LineSize);
   slider_->setValue(Settings.Position);
