@@ -27,7 +27,7 @@
 #include <functional>
 #include <memory>
 
-#include "components/db_grid.h"
+#include "components/data_aware/db_grid.h"
 #include "data/data_set.h"
 #include "data/data_source.h"
 

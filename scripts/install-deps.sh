@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-dejavu-core
   postgresql sqlite3
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
+  patchelf desktop-file-utils x11-utils
+  libreoffice-writer-nogui
 )
 
 missing=()

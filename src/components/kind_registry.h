@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "components/kv_component.h"
+#include "components/core/kv_component.h"
 
 namespace ovaro {
 

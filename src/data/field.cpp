@@ -10,7 +10,7 @@
 #include "data/data_errors.h"
 #include "data/data_set.h"
 #include "model/file_access.h"
-#include "model/safe_write_file.h"
+#include "platform/safe_write_file.h"
 
 namespace ovaro {
 

@@ -17,7 +17,7 @@
 #include "primitives.h"
 #include "progress.h"
 #include "project_body.h"
-#include "safe_write_file.h"
+#include "platform/safe_write_file.h"
 
 namespace ovaro {
 
@@ -109,7 +109,7 @@ void BecomeSource(const QString& path) {
 // is replaced, so saving a project onto the file its forms are read from still reads the
 // old bytes.
 bool OpenWriteFiles(int locationCode, const QString& sourceFileName, TSafeWriteFile& out,
-                    std::unique_ptr<QFile>& source) {
+                    std::unique_ptr<QFile>& source, const QString& reportName = QString()) {
   if (!sourceFileName.isEmpty()) {
     source = OpenRead(SourceReadPath(sourceFileName));
     if (!source) {
@@ -118,7 +118,7 @@ bool OpenWriteFiles(int locationCode, const QString& sourceFileName, TSafeWriteF
     }
   }
   if (!out.Open()) {
-    ReportFileError(locationCode, out.TargetPath());
+    ReportFileError(locationCode, reportName.isEmpty() ? out.TargetPath() : reportName);
     return false;
   }
   return true;
@@ -254,17 +254,19 @@ int ReadProjectFileInfo(const QString& fileName, QString& title) {
   return ReadProjectFileInfoStream(&stream, title);
 }
 
-bool AppendProjectToExecutable(const QString& exeFileName, const QString& sourceFileName) {
+bool AppendProjectToExecutable(const QString& exeFileName, const QString& sourceFileName,
+                               const QString& reportName) {
+  const QString shownName = reportName.isEmpty() ? exeFileName : reportName;
   // Held for the whole build: no other build or save works on the executable meanwhile.
   std::unique_ptr<QFile> executable = OpenExclusiveWrite(exeFileName, kWriteRetries);
   if (!executable) {
-    ReportFileError(kCodeAppendProject, exeFileName);
+    ReportFileError(kCodeAppendProject, shownName);
     return false;
   }
   std::unique_ptr<QFile> source;
   TSafeWriteFile out(exeFileName);
-  if (!OpenWriteFiles(kCodeAppendProject, sourceFileName, out, source)) return false;
-  const bool ok = GuardedFile(kCodeAppendProject, exeFileName, [&] {
+  if (!OpenWriteFiles(kCodeAppendProject, sourceFileName, out, source, reportName)) return false;
+  const bool ok = GuardedFile(kCodeAppendProject, shownName, [&] {
     const int64_t imageSize = executable->size();
     if (imageSize > kMaxOffset - kPayloadHeaderBytes - kPayloadTrailerBytes)
       TStream::Fail(kErrTooLarge, "executable too large for a payload");

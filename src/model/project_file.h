@@ -61,7 +61,10 @@ int ReadProjectFileInfo(const QString& fileName, QString& title);
 // Appends the project as a payload to a copy of the executable that then replaces it,
 // keeping its permission bits. Waits while another process holds the executable
 // (20 retries, then a last attempt). The form records keep pointing at the project file.
-bool AppendProjectToExecutable(const QString& exeFileName, const QString& sourceFileName);
+// Failures are reported under reportName when given (the builder appends to a working
+// copy and names the output the person asked for), else under exeFileName.
+bool AppendProjectToExecutable(const QString& exeFileName, const QString& sourceFileName,
+                               const QString& reportName = QString());
 // Resets the project and reads the payload at the end of the executable. The running
 // program is read through /proc/self/exe. On success exePath becomes the source file.
 bool LoadProjectFromExecutable(const QString& exePath);

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "components/report_settings.h"
+#include "kinds/reports/report_settings.h"
 #include "data/data_set.h"
 #include "platform/date_time.h"
 

@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "components/report_settings.h"
+#include "kinds/reports/report_settings.h"
 
 namespace ovaro {
 

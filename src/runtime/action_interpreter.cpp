@@ -6,11 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "components/db_query.h"
-#include "components/db_table.h"
-#include "components/report_commands.h"
-#include "components/scroll_bar.h"
-#include "components/simple_text.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
+#include "components/reports/report_commands.h"
+#include "components/containers/scroll_bar.h"
+#include "components/display/simple_text.h"
 #include "data/data_set.h"
 #include "model/db_connection.h"
 #include "model/form_stream.h"

@@ -1,6 +1,6 @@
 #include "runtime/binding_controls.h"
 
-#include "components/db_control.h"
+#include "components/data_aware/db_control.h"
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
 #include "runtime/load_save_db_controls.h"

@@ -1,7 +1,7 @@
 #include "runtime/binding_grid.h"
 
-#include "components/db_grid.h"
-#include "components/db_navigator.h"
+#include "components/data_aware/db_grid.h"
+#include "components/data_aware/db_navigator.h"
 #include "runtime/data_binding.h"
 #include "runtime/kivo_form.h"
 

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPointer>
 
-#include "components/rep_controls.h"
-#include "components/report_kinds.h"
+#include "components/reports/rep_controls.h"
+#include "components/reports/report_kinds.h"
 #include "data/data_source.h"
 #include "platform/process_state.h"
 #include "runtime/data_binding.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "components/db_query.h"
-#include "components/db_table.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
 #include "data/data_set.h"
 #include "data/data_source.h"
 #include "data/display_format.h"

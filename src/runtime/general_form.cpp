@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "components/report_commands.h"
+#include "components/reports/report_commands.h"
 #include "platform/ui_services.h"
 
 namespace ovaro {

@@ -1,6 +1,6 @@
 #include "runtime/interactive_actions.h"
 
-#include "components/simple_text.h"
+#include "components/display/simple_text.h"
 #include "data/field.h"
 #include "platform/color.h"
 #include "platform/process_state.h"

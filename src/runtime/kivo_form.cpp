@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "components/containers.h"
+#include "components/containers/containers.h"
 #include "model/action_io.h"
 #include "runtime/data_binding.h"
 #include "model/project_body.h"
@@ -267,7 +267,8 @@ void TKivoForm::InitForm(const QString& caption) {
   Settings = std::move(fresh);
 
   SetCaption(caption);
-  setWindowIcon(QIcon());
+  // No icon of its own: the application's (a built application's is its project's).
+  setWindowIcon(QApplication::windowIcon());
   ApplyWindowFlags();
   SetOuterSize(QSize(Settings.Width, Settings.Height));
   setWindowState(Qt::WindowNoState);
@@ -366,7 +367,7 @@ bool TKivoForm::LoadFromStream(TStream* stream, bool isGotoPage) {
       DoPosition();
     }
     const QImage icon = Settings.Icon.Image();
-    setWindowIcon(icon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(icon)));
+    setWindowIcon(icon.isNull() ? QApplication::windowIcon() : QIcon(QPixmap::fromImage(icon)));
   }
   try {
     DoDBObjects(this);

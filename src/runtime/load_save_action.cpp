@@ -10,10 +10,10 @@
 #include <mutex>
 #include <new>
 
-#include "components/image_ex.h"
-#include "components/report_commands.h"
-#include "components/db_query.h"
-#include "components/rich_text.h"
+#include "components/display/image_ex.h"
+#include "components/reports/report_commands.h"
+#include "components/data_sets/db_query.h"
+#include "components/inputs/rich_text.h"
 #include "data/data_set.h"
 #include "data/field.h"
 #include "data/field_types.h"

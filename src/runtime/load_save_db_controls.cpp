@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "components/db_image.h"
-#include "components/db_rich_text.h"
+#include "components/data_aware/db_image.h"
+#include "components/data_aware/db_rich_text.h"
 #include "platform/rtf.h"
 #include "runtime/load_save_action.h"
 #include "runtime/property_controls.h"

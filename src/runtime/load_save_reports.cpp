@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "components/payload.h"
-#include "components/rep_controls.h"
+#include "kinds/core/payload.h"
+#include "components/reports/rep_controls.h"
 #include "platform/rtf.h"
 #include "runtime/load_save_action.h"
 

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QScrollBar>
 
-#include "components/align_engine.h"
+#include "components/core/align_engine.h"
 #include "general_form.h"
 #include "model/object_io.h"
 #include "platform/error_report.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "components/kv_component.h"
+#include "components/core/kv_component.h"
 #include "model/records.h"
 
 class QObject;

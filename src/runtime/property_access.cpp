@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "components/db_chart.h"
-#include "components/kv_component.h"
-#include "components/simple_text.h"
+#include "components/charts/db_chart.h"
+#include "components/core/kv_component.h"
+#include "components/display/simple_text.h"
 #include "model/records.h"
 #include "platform/process_state.h"
 #include "platform/ui_services.h"

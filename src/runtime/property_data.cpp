@@ -3,10 +3,10 @@
 // read from one is checked against the bytes the field holds.
 #include <limits>
 
-#include "components/db_query.h"
-#include "components/db_rich_text.h"
-#include "components/db_table.h"
-#include "components/rich_text.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_aware/db_rich_text.h"
+#include "components/data_sets/db_table.h"
+#include "components/inputs/rich_text.h"
 #include "data/data_set.h"
 #include "data/field.h"
 #include "model/primitives.h"

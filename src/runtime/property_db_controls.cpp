@@ -3,15 +3,15 @@
 // input would: the data set is put into edit mode first, and the field takes the value.
 #include <optional>
 
-#include "components/db_check_box.h"
-#include "components/db_edits.h"
-#include "components/db_grid.h"
-#include "components/db_image.h"
-#include "components/db_lists.h"
-#include "components/db_lookup.h"
-#include "components/db_rich_text.h"
-#include "components/memo.h"
-#include "components/rich_text.h"
+#include "components/data_aware/db_check_box.h"
+#include "components/data_aware/db_edits.h"
+#include "components/data_aware/db_grid.h"
+#include "components/data_aware/db_image.h"
+#include "components/data_aware/db_lists.h"
+#include "components/data_aware/db_lookup.h"
+#include "components/data_aware/db_rich_text.h"
+#include "components/inputs/memo.h"
+#include "components/inputs/rich_text.h"
 #include "runtime/property_controls.h"
 
 namespace ovaro {

@@ -2,7 +2,7 @@
 // the arithmetic forms that combine a variable with the other operand of an action.
 #include <QHash>
 
-#include "components/simple_text.h"
+#include "components/display/simple_text.h"
 #include "runtime/property_controls.h"
 
 namespace ovaro {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include "model/project_file.h"
 #include "platform/desktop_ui_services.h"
 #include "platform/executable_identity.h"
+#include "platform/icon_file.h"
 #include "platform/process_state.h"
 #include "platform/special_folders.h"
 #include "platform/ui_services.h"
@@ -114,6 +116,14 @@ void BringDesignerBack(const QString& token) {
   socket.disconnectFromServer();
 }
 
+// The project's icon is the icon of every window that has none of its own.
+void SetApplicationIcon(const TKivoProject& project) {
+  if (!project.AppIconFileStream) return;
+  QIcon icon;
+  for (const QImage& image : IconImages(project.AppIconFileStream->Data())) icon.addPixmap(QPixmap::fromImage(image));
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
 bool IsDecimalToken(const QString& s) {
   if (s.isEmpty()) return false;
   for (QChar c : s)
@@ -190,6 +200,12 @@ int RunApplication(int argc, char** argv) {
   // The designer stores a new project's first form through its form; until the
   // designer window exists to own that form, a hidden one made on first use serves.
   std::unique_ptr<TKivoForm> spareDesignerForm;
+  if (designer && args.size() >= 2 && args.at(1) == QLatin1String("--build") && StartupHooks().CommandLineBuild) {
+    const int status = StartupHooks().CommandLineBuild(args);
+    ResetProject(false, atNormal);
+    generalForm.reset();
+    return status;
+  }
   if (designer) {
     SetFirstFormHook([&spareDesignerForm](TFormData& record) {
       return StoreNewForm(record, QStringLiteral("Form1"), spareDesignerForm);
@@ -213,6 +229,7 @@ int RunApplication(int argc, char** argv) {
     TKivoProject& project = KivoProject();
     QApplication::setApplicationName(project.AppTitle);
     QApplication::setApplicationDisplayName(project.AppTitle);
+    SetApplicationIcon(project);
 
     {
       // A window for boxes and dialogs raised by the start actions to belong to.

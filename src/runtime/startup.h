@@ -36,6 +36,9 @@ struct TStartupHooks {
   std::function<QObject*()> CreateRuntimeForm;
   // Creates the web server of a web project.
   std::function<QObject*()> CreateWebServer;
+  // Runs a build the designer was asked for on its command line ("--build ...") instead
+  // of opening its window; gets the arguments, returns the exit status.
+  std::function<int(const QStringList& args)> CommandLineBuild;
 };
 TStartupHooks& StartupHooks();
 

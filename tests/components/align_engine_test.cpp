@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "components/align_engine.h"
-#include "components/containers.h"
-#include "components/tab_notebook.h"
+#include "components/core/align_engine.h"
+#include "components/containers/containers.h"
+#include "components/containers/tab_notebook.h"
 
 namespace ovaro {
 namespace {

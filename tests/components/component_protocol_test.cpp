@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/kind_registry.h"
-#include "components/kv_component.h"
+#include "components/core/kv_component.h"
 #include "model/primitives.h"
 #include "support/scripted_ui.h"
 

@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "components/containers.h"
+#include "components/containers/containers.h"
 #include "components/kind_registry.h"
-#include "components/scroll_bar.h"
-#include "components/splitter.h"
-#include "components/tab_notebook.h"
+#include "components/containers/scroll_bar.h"
+#include "components/containers/splitter.h"
+#include "components/containers/tab_notebook.h"
 #include "model/object_io.h"
 #include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
-#include "components/panel_back_paint.h"
+#include "kinds/containers/panel_back_paint.h"
 #include <QScrollBar>
 
 namespace ovaro {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "components/containers.h"
-#include "components/scroll_bar.h"
-#include "components/splitter.h"
-#include "components/tab_notebook.h"
+#include "components/containers/containers.h"
+#include "components/containers/scroll_bar.h"
+#include "components/containers/splitter.h"
+#include "components/containers/tab_notebook.h"
 #include "model/primitives.h"
 #include "support/fixture_builder.h"
 #include "support/scripted_ui.h"

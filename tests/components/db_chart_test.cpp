@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "charting/chart_series_data.h"
-#include "components/db_chart.h"
+#include "components/charts/db_chart.h"
 #include "payload_test_support.h"
 #include "support/scripted_ui.h"
 

@@ -16,12 +16,12 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "components/db_check_box.h"
-#include "components/db_edits.h"
-#include "components/db_image.h"
-#include "components/db_lists.h"
-#include "components/db_lookup.h"
-#include "components/db_rich_text.h"
+#include "components/data_aware/db_check_box.h"
+#include "components/data_aware/db_edits.h"
+#include "components/data_aware/db_image.h"
+#include "components/data_aware/db_lists.h"
+#include "components/data_aware/db_lookup.h"
+#include "components/data_aware/db_rich_text.h"
 #include "data/data_source.h"
 #include "data/field.h"
 #include "model/primitives.h"

@@ -13,9 +13,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "components/db_grid.h"
-#include "components/db_navigator.h"
-#include "components/db_table.h"
+#include "components/data_aware/db_grid.h"
+#include "components/data_aware/db_navigator.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
 #include "data/data_set_test_support.h"
 #include "data/data_source.h"

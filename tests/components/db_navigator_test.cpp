@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "components/db_navigator.h"
+#include "components/data_aware/db_navigator.h"
 #include "data/data_set_test_support.h"
 #include "data/data_source.h"
 #include "data/field.h"

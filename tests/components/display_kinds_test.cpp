@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "components/bevel.h"
-#include "components/image_button.h"
-#include "components/image_ex.h"
+#include "components/display/bevel.h"
+#include "components/display/image_button.h"
+#include "components/display/image_ex.h"
 #include "components/kind_registry.h"
-#include "components/simple_text.h"
-#include "components/standard_button.h"
+#include "components/display/simple_text.h"
+#include "components/display/standard_button.h"
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-#include "components/display_layout.h"
+#include "kinds/display/display_layout.h"
 
 namespace ovaro {
 namespace {

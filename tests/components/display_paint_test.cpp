@@ -8,12 +8,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "components/bevel.h"
-#include "components/display_layout.h"
-#include "components/image_button.h"
-#include "components/image_ex.h"
-#include "components/simple_text.h"
-#include "components/standard_button.h"
+#include "components/display/bevel.h"
+#include "kinds/display/display_layout.h"
+#include "components/display/image_button.h"
+#include "components/display/image_ex.h"
+#include "components/display/simple_text.h"
+#include "components/display/standard_button.h"
 #include "support/scripted_ui.h"
 #include "display_test_support.h"
 

@@ -2,7 +2,7 @@
 // masked edit saves with and without its literals.
 #include <gtest/gtest.h>
 
-#include "components/edit_mask.h"
+#include "kinds/inputs/edit_mask.h"
 
 namespace ovaro {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "components/color_box.h"
-#include "components/input_settings_b.h"
+#include "components/inputs/color_box.h"
+#include "kinds/inputs/choice_value_settings.h"
 #include "components/kind_registry.h"
 #include "reporting/frame_dialog.h"
 

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "components/check_box.h"
-#include "components/edit.h"
+#include "components/inputs/check_box.h"
+#include "components/inputs/edit.h"
 #include "components/kind_registry.h"
-#include "components/mask_edit.h"
-#include "components/memo.h"
-#include "components/radio_button.h"
-#include "components/spin_edit.h"
+#include "components/inputs/mask_edit.h"
+#include "components/inputs/memo.h"
+#include "components/inputs/radio_button.h"
+#include "components/inputs/spin_edit.h"
 #include "model/primitives.h"
 #include "model/records.h"
 #include "support/scripted_ui.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "components/containers.h"
-#include "components/panel_back_paint.h"
+#include "components/containers/containers.h"
+#include "kinds/containers/panel_back_paint.h"
 
 namespace ovaro {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "components/kv_component.h"
-#include "components/payload.h"
+#include "components/core/kv_component.h"
+#include "kinds/core/payload.h"
 
 namespace ovaro::test {
 

@@ -12,12 +12,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "components/containers.h"
-#include "components/db_query.h"
-#include "components/db_table.h"
+#include "components/containers/containers.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
-#include "components/rep_controls.h"
-#include "components/report_kinds.h"
+#include "components/reports/rep_controls.h"
+#include "components/reports/report_kinds.h"
 #include "data/data_set.h"
 #include "data/display_format.h"
 #include "data/kv_db_connection.h"

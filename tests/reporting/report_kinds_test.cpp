@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "components/payload_test_support.h"
-#include "components/rep_controls.h"
-#include "components/report_kinds.h"
+#include "components/reports/rep_controls.h"
+#include "components/reports/report_kinds.h"
 #include "reporting/report_preview.h"
 #include "model/primitives.h"
 #include "model/records.h"

@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "components/db_table.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
-#include "components/rep_controls.h"
-#include "components/report_kinds.h"
+#include "components/reports/rep_controls.h"
+#include "components/reports/report_kinds.h"
 #include "data/display_format.h"
 #include "data/kv_db_connection.h"
 #include "model/project_body.h"

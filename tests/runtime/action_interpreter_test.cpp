@@ -16,12 +16,12 @@
 
 #include <functional>
 
-#include "components/db_query.h"
-#include "components/db_table.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
-#include "components/report_commands.h"
-#include "components/scroll_bar.h"
-#include "components/simple_text.h"
+#include "components/reports/report_commands.h"
+#include "components/containers/scroll_bar.h"
+#include "components/display/simple_text.h"
 #include "data/data_set.h"
 #include "data/field.h"
 #include "data/kv_db_connection.h"

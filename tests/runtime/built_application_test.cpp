@@ -14,9 +14,9 @@
 
 #include <functional>
 
-#include "components/db_query.h"
+#include "components/data_sets/db_query.h"
 #include "components/kind_registry.h"
-#include "components/timer.h"
+#include "components/inputs/timer.h"
 #include "data/kv_db_connection.h"
 #include "model/project_body.h"
 #include "model/project_file.h"

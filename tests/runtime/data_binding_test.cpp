@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "components/db_query.h"
-#include "components/db_table.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
 #include "data/data_set.h"
 #include "data/field.h"

@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "components/db_check_box.h"
-#include "components/db_edits.h"
-#include "components/db_image.h"
-#include "components/db_lists.h"
-#include "components/db_lookup.h"
-#include "components/db_query.h"
-#include "components/db_rich_text.h"
-#include "components/db_table.h"
+#include "components/data_aware/db_check_box.h"
+#include "components/data_aware/db_edits.h"
+#include "components/data_aware/db_image.h"
+#include "components/data_aware/db_lists.h"
+#include "components/data_aware/db_lookup.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_aware/db_rich_text.h"
+#include "components/data_sets/db_table.h"
 #include "components/kind_registry.h"
 #include "data/data_set.h"
 #include "data/field.h"

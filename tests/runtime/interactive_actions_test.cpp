@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "components/kind_registry.h"
-#include "components/simple_text.h"
+#include "components/display/simple_text.h"
 #include "model/project_body.h"
 #include "platform/process_state.h"
 #include "runtime/action_hooks.h"

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "components/kind_registry.h"
 #include "model/project_body.h"
 #include "model/project_file.h"
 #include "runtime/kivo_form_fixture.h"
+#include "support/process_signals.h"
 #include "support/scripted_ui.h"
 
 namespace ovaro {
@@ -58,6 +60,8 @@ TEST(KivoFormRun, BuiltCopyWithOneFormStaysUpUntilSigterm) {
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(app, {});
   ASSERT_TRUE(p.waitForStarted(10000));
+  // Only a started program is judged (a loaded machine may take seconds to get there).
+  ASSERT_TRUE(test::WaitForSignalHandler(p.processId(), SIGTERM)) << p.readAll().toStdString();
   // A project whose form loads keeps its window open; one that failed would have said
   // so in a box (logged) and a desktop project without a window ends at once.
   EXPECT_FALSE(p.waitForFinished(2000)) << p.readAll().toStdString();

@@ -21,7 +21,7 @@
 
 #include <functional>
 
-#include "components/containers.h"
+#include "components/containers/containers.h"
 #include "components/kind_registry.h"
 #include "model/action_io.h"
 #include "model/form_stream.h"

@@ -13,13 +13,13 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "components/db_table.h"
-#include "components/image_ex.h"
+#include "components/data_sets/db_table.h"
+#include "components/display/image_ex.h"
 #include "components/kind_registry.h"
-#include "components/list_box.h"
-#include "components/report_commands.h"
-#include "components/rich_text.h"
-#include "components/simple_text.h"
+#include "components/inputs/list_box.h"
+#include "components/reports/report_commands.h"
+#include "components/inputs/rich_text.h"
+#include "components/display/simple_text.h"
 #include "data/data_set.h"
 #include "data/kv_db_connection.h"
 #include "model/project_body.h"

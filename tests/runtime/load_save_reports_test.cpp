@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "components/kind_registry.h"
-#include "components/payload.h"
-#include "components/rep_controls.h"
-#include "components/report_kinds.h"
+#include "kinds/core/payload.h"
+#include "components/reports/rep_controls.h"
+#include "components/reports/report_kinds.h"
 #include "model/project_body.h"
 #include "platform/rtf.h"
 #include "runtime/binding_reports.h"

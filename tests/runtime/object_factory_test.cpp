@@ -10,11 +10,11 @@
 #include <functional>
 #include <optional>
 
-#include "components/align_engine.h"
-#include "components/containers.h"
+#include "components/core/align_engine.h"
+#include "components/containers/containers.h"
 #include "components/kind_registry.h"
-#include "components/splitter.h"
-#include "components/tab_notebook.h"
+#include "components/containers/splitter.h"
+#include "components/containers/tab_notebook.h"
 #include "model/object_io.h"
 #include "platform/process_state.h"
 #include "runtime/general_form.h"

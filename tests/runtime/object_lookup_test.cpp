@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "components/kv_component.h"
+#include "components/core/kv_component.h"
 #include "runtime/object_lookup.h"
 #include "support/fixture_builder.h"
 

@@ -11,12 +11,12 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "components/db_query.h"
-#include "components/db_table.h"
-#include "components/image_ex.h"
+#include "components/data_sets/db_query.h"
+#include "components/data_sets/db_table.h"
+#include "components/display/image_ex.h"
 #include "components/kind_registry.h"
-#include "components/rich_text.h"
-#include "components/simple_text.h"
+#include "components/inputs/rich_text.h"
+#include "components/display/simple_text.h"
 #include "data/data_errors.h"
 #include "data/data_set.h"
 #include "data/field.h"

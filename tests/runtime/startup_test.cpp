@@ -17,6 +17,7 @@
 #include "platform/executable_identity.h"
 #include "platform/version_block.h"
 #include "runtime/startup.h"
+#include "support/process_signals.h"
 #include "support/scripted_ui.h"
 
 namespace ovaro {
@@ -164,6 +165,8 @@ TEST_F(StartupTest, WebProjectRunsWithoutADisplayUntilSigint) {
   }
   QProcess p;
   Start(p, app, {}, /*headless=*/true);
+  // Interrupted once it handles the signal, so a slow start is not cut short.
+  ASSERT_TRUE(test::WaitForSignalHandler(p.processId(), SIGINT)) << p.readAll().toStdString();
   EXPECT_FALSE(p.waitForFinished(1500)) << p.readAll().toStdString();
   ASSERT_EQ(p.state(), QProcess::Running);
   ::kill(p.processId(), SIGINT);

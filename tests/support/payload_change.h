@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "components/kv_component.h"
-#include "components/payload.h"
+#include "components/core/kv_component.h"
+#include "kinds/core/payload.h"
 #include "model/records.h"
 
 namespace ovaro::test {
