@@ -196,8 +196,11 @@ void TMainForm::BuildMenus() {
   on(a, &TMainForm::Save1Click);
   on(AddAction(fileMenu_, "SaveAs1", QStringLiteral("Save As..."), {}, true), &TMainForm::SaveAs1Click);
   fileMenu_->addSeparator();
-  // Building and running come with the executable builder.
-  AddAction(fileMenu_, "Compile1", QStringLiteral("Build"))->setIcon(DesignerIcon(QStringLiteral("build")));
+  a = AddAction(fileMenu_, "Compile1", QStringLiteral("Build"), {}, true);
+  a->setIcon(DesignerIcon(QStringLiteral("build")));
+  on(a, &TMainForm::Compile1Click);
+  on(AddAction(fileMenu_, "BuildBundle1", QStringLiteral("Build Bundle"), {}, true), &TMainForm::BuildBundle1Click);
+  // Running comes with the form commands.
   AddAction(fileMenu_, "Run1", QStringLiteral("Run..."))->setIcon(DesignerIcon(QStringLiteral("run")));
   fileMenu_->addSeparator();
   on(AddAction(fileMenu_, "Exit1", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E), true),
@@ -582,11 +585,7 @@ bool TMainForm::SaveProjectAs() {
 
 bool TMainForm::SaveProjectFile(const QString& orgName) {
   if (ProjectEditChanged() || !orgName.isEmpty()) {
-    auto* loadedNode = static_cast<QTreeWidgetItem*>(designForm_->TreeNode);
-    if (loadedNode && designForm_->DataChanged) {
-      TFormData* loaded = TProjectTree::FormOf(loadedNode);
-      if (!loaded || !SaveToFormData(*designForm_, *loaded)) return false;
-    }
+    if (!StoreOpenForm()) return false;
     QString source = orgName.isEmpty() ? CurrentProjectFile : orgName;
     if (!QFileInfo(source).isFile()) source.clear();
     // The writer replaces the file only once the new one is complete: a failure leaves
@@ -630,15 +629,26 @@ void TMainForm::ReopenClick(int tag) {
   if (ConfirmSaveChanges()) OpenProject(file);
 }
 
+// --- building -------------------------------------------------------------------------
+
+void TMainForm::Compile1Click() { ovaro::Compile1Click(*this, TBuildOptions{false, BuildProgram}); }
+
+void TMainForm::BuildBundle1Click() { ovaro::Compile1Click(*this, TBuildOptions{true, BuildProgram}); }
+
+bool TMainForm::StoreOpenForm() {
+  auto* loadedNode = static_cast<QTreeWidgetItem*>(designForm_->TreeNode);
+  if (!loadedNode || !designForm_->DataChanged) return true;
+  TFormData* loaded = TProjectTree::FormOf(loadedNode);
+  return loaded && SaveToFormData(*designForm_, *loaded);
+}
+
+void TMainForm::ProjectRestored() { UpdateTreeNodeImages(); }
+
 // --- crash recovery -----------------------------------------------------------------------
 
 bool TMainForm::WriteRecoveryCopy() {
   if (FreshProject || !ProjectEditChanged()) return false;
-  auto* loadedNode = static_cast<QTreeWidgetItem*>(designForm_->TreeNode);
-  if (loadedNode && designForm_->DataChanged) {
-    TFormData* loaded = TProjectTree::FormOf(loadedNode);
-    if (!loaded || !SaveToFormData(*designForm_, *loaded)) return false;
-  }
+  if (!StoreOpenForm()) return false;
   return recovery_->Write(CurrentProjectFile, ProcessState().sourceFilePath);
 }
 

@@ -12,12 +12,17 @@
 // flag), a form record holding a stored change (FormInfoData), or the loaded form's
 // EditChanged (its DataChanged). Saving writes through a temporary file renamed over the
 // project file, so a failed save leaves the file as it was and the changes unsaved.
+//
+// The window is the Build command's host (TBuildHost): File > Build and its tool button
+// build the open project into a stand-alone application, File > Build Bundle into a
+// folder that also carries the libraries and plugins it needs.
 
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
+#include "build/build_command.h"
 #include "designer_settings.h"
 #include "model/records.h"
 #include "recent_projects.h"
@@ -52,7 +57,7 @@ inline constexpr int kRecoveryIntervalMs = 60 * 1000;
 // The start timer: the recent-projects dialog comes this long after the window shows.
 inline constexpr int kStartDelayMs = 100;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TBuildHost {
   Q_OBJECT
   Q_PROPERTY(bool ProjectChanged READ ProjectChanged WRITE SetProjectChanged)
   Q_PROPERTY(bool EditChanged READ EditChanged WRITE SetEditChanged)
@@ -106,12 +111,26 @@ class TMainForm : public QMainWindow {
   // Stores the project into CurrentProjectFile; orgName is the file the unchanged forms
   // come from when it differs (Save As), or empty.
   bool SaveProjectFile(const QString& orgName);
-  bool SaveProjectAs();
+  bool SaveProjectAs() override;
   // The save prompt of New, Open, Reopen and closing: false stops the command.
   bool ConfirmSaveChanges();
   // Commits the value being typed in the grid; false (and nothing runs) when invalid.
   bool UpdateValueEdit();
   void DoPalette();
+
+  // --- building ---
+  // File > Build (and the tool button): the application at the project's output path.
+  void Compile1Click();
+  // File > Build Bundle: the output path becomes a folder with the application, its
+  // libraries and plugins, and an archive of it beside.
+  void BuildBundle1Click();
+  // The program a build copies; empty: the running program.
+  QString BuildProgram;
+  // TBuildHost
+  bool CommitPendingEdit() override { return UpdateValueEdit(); }
+  QString ProjectFileName() const override { return CurrentProjectFile; }
+  bool StoreOpenForm() override;
+  void ProjectRestored() override;
 
   // --- Help ---
   void HelpDocument1Click();

@@ -18,6 +18,7 @@
 #include "platform/process_state.h"
 #include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
+#include "runtime/general_form.h"
 #include "runtime/kivo_form.h"
 #include "runtime/object_factory.h"
 
@@ -26,6 +27,8 @@ namespace ovaro::test {
 namespace {
 
 std::unique_ptr<TKivoForm> g_spareForm;
+// The shared hidden form start-up makes: the stock pictures of non-visual objects.
+std::unique_ptr<TGeneralForm> g_sharedHiddenForm;
 
 void Place(TKvObject* object, int x, int y, int w, int h) {
   ASSERT_NE(object, nullptr);
@@ -130,6 +133,7 @@ void DesignerTest::SetUp() {
   RegisterDataLayer();
   InstallDataBindingHooks();
   InstallActionInterpreter();
+  g_sharedHiddenForm = std::make_unique<TGeneralForm>();
   SetFirstFormHook([](TFormData& record) { return StoreNewForm(record, QStringLiteral("Form1"), g_spareForm); });
   ResetProject(false, atNormal);
 }
@@ -139,6 +143,7 @@ void DesignerTest::TearDown() {
   ResetProject(false, atNormal);
   SetFirstFormHook(nullptr);
   g_spareForm.reset();
+  g_sharedHiddenForm.reset();
   TProcessState& st = ProcessState();
   st.settingsPath = savedSettings_;
   st.personalFolder = savedPersonal_;

@@ -1,10 +1,12 @@
-// What the designer looks like: the main window on the sample project, its dialogs and
-// the icon set, saved as PNGs beside the build for a look.
+// What the designer looks like: the main window on the sample project, its File menu, its
+// dialogs and the icon set, saved as PNGs beside the build for a look.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
@@ -82,6 +84,14 @@ TEST_F(DesignerLookTest, TheMainWindowOnTheSampleProject) {
   // Another form, selected by one of its objects.
   ASSERT_TRUE(w.SelectNode(root->child(1)->child(0)));
   ASSERT_TRUE(w.grab().toImage().save(Shot("designer_second_form.png")));
+
+  // The File menu as it opens: the Reopen submenu filled, Build and Build Bundle on.
+  QMenu* file = w.FileMenu();
+  file->popup(w.mapToGlobal(QPoint(0, w.menuBar()->height())));
+  ASSERT_TRUE(WaitUntil([file] { return file->isVisible(); }));
+  EXPECT_FALSE(w.ReopenMenu()->isEmpty());
+  ASSERT_TRUE(file->grab().toImage().save(Shot("designer_file_menu.png")));
+  file->close();
 }
 
 TEST_F(DesignerLookTest, TheDialogsAndTheIconSet) {

@@ -83,8 +83,8 @@ TEST_F(MainFormTest, MenusHoldEveryItemWithLaterCommandsSwitchedOff) {
   };
   const TItem items[] = {
       {"NewProject2", "New Project", true}, {"Open1", "Open...", true},          {"Save1", "Save", true},
-      {"SaveAs1", "Save As...", true},      {"Compile1", "Build", false},        {"Run1", "Run...", false},
-      {"Exit1", "Exit", true},              {"Database1", "Database...", false}, {"Cut1", "Cut", false},
+      {"SaveAs1", "Save As...", true},      {"Compile1", "Build", true},         {"BuildBundle1", "Build Bundle", true},
+      {"Run1", "Run...", false},            {"Exit1", "Exit", true},              {"Database1", "Database...", false}, {"Cut1", "Cut", false},
       {"Copy1", "Copy", false},             {"Paste1", "Paste", false},          {"Delete1", "Delete", false},
       {"BringtoFront1", "Bring to Front", false}, {"SendtoBack1", "Send to Back", false},
       {"AddForm1", "Add Form", false},      {"DuplicateForm1", "Duplicate Form", false},

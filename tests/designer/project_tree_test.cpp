@@ -188,6 +188,8 @@ TEST_F(ProjectTreeTest, ASelectionChangeAndEveryCommandAreRefusedWhileAGridValue
   w.NewProject2Click();
   w.SaveAs1Click();
   w.ReopenClick(0);
+  w.FindAction("Compile1")->trigger();
+  w.FindAction("BuildBundle1")->trigger();
   EXPECT_FALSE(w.close());
   EXPECT_EQ(FileBytes(file), bytes);
   EXPECT_EQ(w.CurrentProjectFile, QFileInfo(file).absoluteFilePath());
@@ -195,7 +197,7 @@ TEST_F(ProjectTreeTest, ASelectionChangeAndEveryCommandAreRefusedWhileAGridValue
   EXPECT_TRUE(ui_.ui().DialogRequests().empty());
   // The grid said why each time, and nothing else spoke.
   const auto boxes = ui_.requests();
-  EXPECT_EQ(boxes.size(), 7u);
+  EXPECT_EQ(boxes.size(), 9u);
   for (const auto& b : boxes) EXPECT_EQ(b.text, "\"abc\" is not a valid value.");
 
   // Corrected, the tree moves again.
