@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
 
@@ -100,19 +101,27 @@ double MedianMs(std::vector<qint64> ns) {
 
 void PrintRatio(const char* what, const TChartModel& c, const std::function<void(const TChartModel&, QImage&)>& direct) {
   std::vector<qint64> chartNs, directNs;
+  std::vector<double> chartCpu, directCpu;
   QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
   for (int round = 0; round < 15; ++round) {
     QElapsedTimer t;
+    double c0 = bench::ThreadCpuMs();
     t.start();
     benchmark::DoNotOptimize(RenderChart(c, kSize));
     chartNs.push_back(t.nsecsElapsed());
+    chartCpu.push_back(bench::ThreadCpuMs() - c0);
+    c0 = bench::ThreadCpuMs();
     t.restart();
     direct(c, image);
     directNs.push_back(t.nsecsElapsed());
+    directCpu.push_back(bench::ThreadCpuMs() - c0);
   }
   const double chartMs = MedianMs(chartNs), directMs = MedianMs(directNs);
   std::printf("%s: chart %.2f ms/frame, direct QPainter %.2f ms/frame, chart / direct = %.2f\n", what, chartMs,
               directMs, chartMs / directMs);
+  bench::PrintRatio(std::string(what) + " (wall)", "straight QPainter", chartMs, directMs, "ms", "keep");
+  bench::PrintRatio(std::string(what) + " (CPU)", "straight QPainter", bench::Median(chartCpu),
+                    bench::Median(directCpu), "ms", "keep");
 }
 
 }  // namespace
@@ -121,10 +130,12 @@ void PrintRatio(const char* what, const TChartModel& c, const std::function<void
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ovaro::PrintRatio("10,000-point line", ovaro::LineChart(), ovaro::DrawLineDirectly);
+  if (!ovaro::bench::TakeRatiosFlag(argc, argv)) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  ovaro::PrintRatio("10,000-point line chart", ovaro::LineChart(), ovaro::DrawLineDirectly);
   ovaro::PrintRatio("500-bar chart", ovaro::BarChart(), ovaro::DrawBarsDirectly);
   return 0;
 }

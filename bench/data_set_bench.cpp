@@ -1,7 +1,9 @@
 // Walking a 100,000-row query through a data set beside a raw QSqlQuery loop over the same
 // rows, on SQLite and on PostgreSQL. Both read every field of every row. The comparison
 // benchmarks run both loops in each iteration and report the ratio and the heap a data
-// set holds per row (glibc's count of bytes in use, before and after opening).
+// set holds per row (glibc's count of bytes in use, before opening and after the walk).
+// --ratios prints the ratios (medians of runs in turns, wall and this thread's CPU time)
+// without running the benchmarks.
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_ratio.h"
 #include "data/data_set.h"
 #include "support/pg_test_server.h"
 
@@ -85,11 +88,11 @@ int64_t DataSetWalk(const QString& connection, size_t* heldBytes = nullptr) {
   ds.SetDatabaseConnectionName(connection);
   ds.SetCommandText(kSelect);
   ds.Open();
-  if (heldBytes) *heldBytes = mallinfo2().uordblks - before;
   int64_t sink = 0;
   const std::vector<TField*> fields = ds.Fields();
   for (ds.First(); !ds.Eof(); ds.Next())
     for (TField* f : fields) sink += f->Value().isNull() ? 1 : 2;
+  if (heldBytes) *heldBytes = mallinfo2().uordblks - before;  // every row read by now
   if (ds.RecordCount() != kRows) std::fprintf(stderr, "expected %d rows, got %d\n", kRows, ds.RecordCount());
   return sink;
 }
@@ -106,32 +109,39 @@ void BM_DataSet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+using bench::ThreadCpuMs;
+
+// One turn: the raw loop, then the data set, each in wall and this thread's CPU time.
+struct TTurn {
+  double raw = 0, data = 0, rawCpu = 0, dataCpu = 0;
+};
+
+TTurn RunTurn(const QString& connection, size_t* held) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  const double c0 = ThreadCpuMs();
+  benchmark::DoNotOptimize(RawWalk(connection));
+  const auto t1 = Clock::now();
+  const double c1 = ThreadCpuMs();
+  benchmark::DoNotOptimize(DataSetWalk(connection, held));
+  const auto t2 = Clock::now();
+  const double c2 = ThreadCpuMs();
+  return {std::chrono::duration<double, std::milli>(t1 - t0).count(),
+          std::chrono::duration<double, std::milli>(t2 - t1).count(), c1 - c0, c2 - c1};
 }
 
 // Both loops in every iteration, so the ratio compares the same conditions. Wall time
 // includes the server's work; this thread's CPU time is steadier on a busy machine.
 void BM_DataSetVsRaw(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const QString connection = Connection(state.range(0) != 0);
   double raw = 0, data = 0, rawCpu = 0, dataCpu = 0;
   size_t held = 0;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    const double c0 = ThreadCpuMs();
-    benchmark::DoNotOptimize(RawWalk(connection));
-    const auto t1 = Clock::now();
-    const double c1 = ThreadCpuMs();
-    benchmark::DoNotOptimize(DataSetWalk(connection, &held));
-    const auto t2 = Clock::now();
-    const double c2 = ThreadCpuMs();
-    raw += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    data += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    rawCpu += c1 - c0;
-    dataCpu += c2 - c1;
+    const TTurn t = RunTurn(connection, &held);
+    raw += t.raw;
+    data += t.data;
+    rawCpu += t.rawCpu;
+    dataCpu += t.dataCpu;
   }
   state.counters["cpu_ratio"] = dataCpu / rawCpu;
   rusage usage{};
@@ -148,10 +158,39 @@ BENCHMARK(BM_RawQuery)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMi
 BENCHMARK(BM_DataSet)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetVsRaw)->Arg(0)->Arg(1)->ArgName("postgres")->Unit(benchmark::kMillisecond);
 
+// Both loops in turns on each backend; the medians and their ratios.
+void PrintRatios() {
+  for (const bool postgres : {false, true}) {
+    const QString connection = Connection(postgres);
+    std::vector<double> raw, data, rawCpu, dataCpu;
+    size_t held = 0;
+    DataSetWalk(connection);  // the first run pays for the file cache and the plan
+    for (int round = 0; round < 7; ++round) {
+      const TTurn t = RunTurn(connection, &held);
+      raw.push_back(t.raw);
+      data.push_back(t.data);
+      rawCpu.push_back(t.rawCpu);
+      dataCpu.push_back(t.dataCpu);
+    }
+    const std::string backend = postgres ? "PostgreSQL" : "SQLite";
+    const std::string what = "walk 100,000 " + backend + " rows reading every field";
+    bench::PrintRatio(what + " (wall)", "raw QSqlQuery loop", bench::Median(data), bench::Median(raw), "ms",
+                      "<= 1.2x");
+    bench::PrintRatio(what + " (CPU)", "raw QSqlQuery loop", bench::Median(dataCpu), bench::Median(rawCpu), "ms",
+                      "<= 1.2x");
+    bench::PrintFigure("data set on " + backend + ": bytes held per row",
+                       std::to_string(static_cast<int>(double(held) / kRows)), "-");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (bench::TakeRatiosFlag(argc, argv)) {
+    PrintRatios();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

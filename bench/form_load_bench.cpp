@@ -7,13 +7,15 @@
 // Each benchmark reports the process's peak resident size (getrusage ru_maxrss) after
 // it ran; run one benchmark per process (--benchmark_filter) for its own peak.
 // --phases times both loaders in turns, phase by phase in thread CPU time, instead of
-// running the benchmarks.
+// running the benchmarks; --ratios prints only the ratios of the totals (wall and CPU)
+// and the widget counts; --widgets lists how many widgets of each class both trees hold.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QUiLoader>
 #include <QXmlStreamWriter>
@@ -23,8 +25,10 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 
+#include "bench_ratio.h"
 #include "components/inputs/check_box.h"
 #include "components/inputs/combo_box.h"
 #include "components/containers/containers.h"
@@ -290,11 +294,9 @@ TInputs& Inputs() {
   return inputs;
 }
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+using bench::Median;
+using bench::PeakRssMb;
+using bench::ThreadCpuMs;
 
 int CountWidgets(const QWidget& w) { return int(w.findChildren<QWidget*>().size()); }
 
@@ -345,15 +347,17 @@ void BM_LoadAndShowUiFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndShowUiFile)->Unit(benchmark::kMillisecond);
 
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
+struct TPhases {
+  std::vector<double> cpu;  // load, show, one pass of events, free
+  double wallMs = 0;
+  int widgets = 0;
+};
 
 // Load, show, one pass of events and free, each in milliseconds of this thread's CPU
-// time (other processes on a busy machine do not count).
-std::vector<double> TimePhases(const std::function<std::unique_ptr<QWidget>()>& load) {
+// time (other processes on a busy machine do not count), and the wall time of it all.
+TPhases TimePhases(const std::function<std::unique_ptr<QWidget>()>& load) {
+  QElapsedTimer wall;
+  wall.start();
   std::vector<double> marks{ThreadCpuMs()};
   std::unique_ptr<QWidget> form = load();
   if (!form) std::abort();
@@ -362,20 +366,17 @@ std::vector<double> TimePhases(const std::function<std::unique_ptr<QWidget>()>& 
   marks.push_back(ThreadCpuMs());
   QCoreApplication::processEvents();
   marks.push_back(ThreadCpuMs());
+  TPhases out;
+  out.widgets = CountWidgets(*form);
   form.reset();
   marks.push_back(ThreadCpuMs());
-  std::vector<double> phases;
-  for (size_t i = 1; i < marks.size(); ++i) phases.push_back(marks[i] - marks[i - 1]);
-  return phases;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  out.wallMs = double(wall.nsecsElapsed()) / 1e6;
+  for (size_t i = 1; i < marks.size(); ++i) out.cpu.push_back(marks[i] - marks[i - 1]);
+  return out;
 }
 
 // Both loaders in turns, phase by phase, with the median totals and their ratio.
-void PrintPhases() {
+void PrintPhases(bool ratiosOnly) {
   QUiLoader loader;
   auto ours = [] {
     auto form = std::make_unique<TKivoForm>();
@@ -390,18 +391,47 @@ void PrintPhases() {
     buffer.open(QIODevice::ReadOnly);
     return std::unique_ptr<QWidget>(loader.load(&buffer));
   };
-  std::vector<double> oursTotal, theirsTotal;
+  std::vector<double> oursTotal, theirsTotal, oursWall, theirsWall;
+  int oursWidgets = 0, theirsWidgets = 0;
   for (int round = 0; round < 9; ++round) {
     for (int which = 0; which < 2; ++which) {
-      const std::vector<double> p = which == 0 ? TimePhases(ours) : TimePhases(theirs);
+      const TPhases t = which == 0 ? TimePhases(ours) : TimePhases(theirs);
+      const std::vector<double>& p = t.cpu;
       const double total = p[0] + p[1] + p[2] + p[3];
       (which == 0 ? oursTotal : theirsTotal).push_back(total);
-      std::printf("%-9s load %7.2f  show %6.2f  events %6.2f  free %6.2f  total %7.2f ms CPU\n",
-                  which == 0 ? "stream" : ".ui file", p[0], p[1], p[2], p[3], total);
+      (which == 0 ? oursWall : theirsWall).push_back(t.wallMs);
+      (which == 0 ? oursWidgets : theirsWidgets) = t.widgets;
+      if (!ratiosOnly)
+        std::printf("%-9s load %7.2f  show %6.2f  events %6.2f  free %6.2f  total %7.2f ms CPU\n",
+                    which == 0 ? "stream" : ".ui file", p[0], p[1], p[2], p[3], total);
     }
   }
   const double a = Median(oursTotal), b = Median(theirsTotal);
-  std::printf("median total: stream %.2f ms, .ui file %.2f ms, ratio %.2f\n", a, b, a / b);
+  if (!ratiosOnly) std::printf("median total: stream %.2f ms, .ui file %.2f ms, ratio %.2f\n", a, b, a / b);
+  const std::string what = "load and show a 500-control form";
+  const std::string reference = "QUiLoader on the equivalent .ui";
+  bench::PrintRatio(what + " (wall)", reference, Median(oursWall), Median(theirsWall), "ms", "<= 1.0x");
+  bench::PrintRatio(what + " (CPU)", reference, a, b, "ms", "<= 1.0x");
+  bench::PrintRatio(what + ": widgets", reference, oursWidgets, theirsWidgets, "", "no more than the .ui");
+}
+
+// The widget classes of both trees, with their counts side by side.
+void PrintWidgetClasses() {
+  TKivoForm form;
+  form.FadeStepDelayMs = 0;
+  TMemoryStream stream(Inputs().stream);
+  if (!form.LoadFromStream(&stream, false)) std::abort();
+  QUiLoader loader;
+  QBuffer buffer;
+  buffer.setData(Inputs().ui);
+  buffer.open(QIODevice::ReadOnly);
+  std::unique_ptr<QWidget> ui(loader.load(&buffer));
+  if (!ui) std::abort();
+  std::map<std::string, std::pair<int, int>> counts;
+  for (const QWidget* w : form.findChildren<QWidget*>()) ++counts[w->metaObject()->className()].first;
+  for (const QWidget* w : ui->findChildren<QWidget*>()) ++counts[w->metaObject()->className()].second;
+  std::printf("%-32s %8s %8s\n", "class", "stream", ".ui file");
+  for (const auto& [name, n] : counts) std::printf("%-32s %8d %8d\n", name.c_str(), n.first, n.second);
 }
 
 }  // namespace
@@ -416,8 +446,12 @@ int main(int argc, char** argv) {
   ovaro::RegisterComponentKinds();
   ovaro::ResetProject(false, ovaro::atNormal);
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--phases") == 0) {
-      ovaro::PrintPhases();
+    if (std::strcmp(argv[i], "--phases") == 0 || std::strcmp(argv[i], "--ratios") == 0) {
+      ovaro::PrintPhases(std::strcmp(argv[i], "--ratios") == 0);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--widgets") == 0) {
+      ovaro::PrintWidgetClasses();
       return 0;
     }
     if (std::strcmp(argv[i], ovaro::kWriteStreamArg) == 0) {

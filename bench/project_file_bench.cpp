@@ -5,6 +5,8 @@
 //
 // Each benchmark reports the process's peak resident size (getrusage ru_maxrss) after
 // it ran; run one benchmark per process (--benchmark_filter) for its own peak.
+// --ratios times the re-save and the raw copy in turns (wall and this thread's CPU time)
+// and prints their ratios without running the benchmarks.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,12 +14,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench_ratio.h"
 #include "model/project_body.h"
 #include "model/project_file.h"
 #include "platform/process_state.h"
@@ -32,11 +36,7 @@ namespace {
 constexpr int kForms = 200;
 constexpr int kObjectsPerForm = 100;
 
-double PeakRssMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
+using bench::PeakRssMb;
 
 void ReportMemory(benchmark::State& state, double rssBefore, int64_t fileBytes) {
   state.counters["peak_rss_mb"] = PeakRssMb();
@@ -112,51 +112,87 @@ void BM_LoadProjectAndEveryForm(benchmark::State& state) {
 BENCHMARK(BM_LoadProjectAndEveryForm)->Unit(benchmark::kMillisecond);
 
 // The designer's common case: one form edited, 199 copied from the file they are in.
-void BM_ResaveOneFormChanged(benchmark::State& state) {
-  const QString targets[2] = {Files().Path(QStringLiteral("resave_a.ovprj")),
-                              Files().Path(QStringLiteral("resave_b.ovprj"))};
-  if (!LoadProjectFile(Files().original)) state.SkipWithError("load failed");
-  test::TTestFormHost form;
-  if (!LoadFormData(*KivoProject().Forms[7], form, false)) state.SkipWithError("form load failed");
-  form.Settings.Caption = QStringLiteral("Changed");
-  const double rss = PeakRssMb();
-  int turn = 0;
-  for (auto _ : state) {
-    // The changed form goes in from memory each time; the rest come from the last file.
-    if (!SaveToFormData(form, *KivoProject().Forms[7])) state.SkipWithError("store failed");
-    const QString source = ProcessState().sourceFilePath;
-    if (!SaveProjectFile(targets[turn], source)) state.SkipWithError("save failed");
-    turn ^= 1;
+// The changed form goes in from memory each time; the rest come from the last file.
+class TResave {
+ public:
+  TResave() {
+    if (!LoadProjectFile(Files().original) || !LoadFormData(*KivoProject().Forms[7], form_, false)) std::abort();
+    form_.Settings.Caption = QStringLiteral("Changed");
   }
-  ReportMemory(state, rss, QFileInfo(targets[0]).size());
+  bool Run() {
+    if (!SaveToFormData(form_, *KivoProject().Forms[7])) return false;
+    const QString source = ProcessState().sourceFilePath;
+    const bool saved = SaveProjectFile(targets_[turn_], source);
+    turn_ ^= 1;
+    return saved;
+  }
+  QString Target() const { return targets_[0]; }
+
+ private:
+  const QString targets_[2] = {Files().Path(QStringLiteral("resave_a.ovprj")),
+                               Files().Path(QStringLiteral("resave_b.ovprj"))};
+  test::TTestFormHost form_;
+  int turn_ = 0;
+};
+
+void BM_ResaveOneFormChanged(benchmark::State& state) {
+  TResave resave;
+  const double rss = PeakRssMb();
+  for (auto _ : state)
+    if (!resave.Run()) state.SkipWithError("save failed");
+  ReportMemory(state, rss, QFileInfo(resave.Target()).size());
 }
 BENCHMARK(BM_ResaveOneFormChanged)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same bytes copied the way a save writes them (temporary file in the
 // folder, sync, rename).
-void BM_RawFileCopy(benchmark::State& state) {
+bool RawCopy() {
   const QString source = Files().original;
   const QString target = Files().Path(QStringLiteral("copy.ovprj"));
   const QString temp = Files().Path(QStringLiteral(".copy.tmp"));
+  QFile in(source);
+  QFile out(temp);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  char buffer[1 << 16];
+  for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) out.write(buffer, n);
+  out.flush();
+  ::fsync(out.handle());
+  out.close();
+  return ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+void BM_RawFileCopy(benchmark::State& state) {
   const double rss = PeakRssMb();
-  for (auto _ : state) {
-    QFile in(source);
-    QFile out(temp);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      state.SkipWithError("open failed");
-      break;
-    }
-    char buffer[1 << 16];
-    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) out.write(buffer, n);
-    out.flush();
-    ::fsync(out.handle());
-    out.close();
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-      state.SkipWithError("rename failed");
-  }
-  ReportMemory(state, rss, QFileInfo(source).size());
+  for (auto _ : state)
+    if (!RawCopy()) state.SkipWithError("copy failed");
+  ReportMemory(state, rss, QFileInfo(Files().original).size());
 }
 BENCHMARK(BM_RawFileCopy)->Unit(benchmark::kMillisecond);
+
+// Both in turns; the medians and their ratios.
+void PrintRatios() {
+  TResave resave;
+  std::vector<double> saveMs, copyMs, saveCpu, copyCpu;
+  resave.Run();
+  RawCopy();
+  for (int round = 0; round < 11; ++round) {
+    QElapsedTimer timer;
+    double c0 = bench::ThreadCpuMs();
+    timer.start();
+    if (!resave.Run()) std::abort();
+    saveMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    saveCpu.push_back(bench::ThreadCpuMs() - c0);
+    c0 = bench::ThreadCpuMs();
+    timer.restart();
+    if (!RawCopy()) std::abort();
+    copyMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    copyCpu.push_back(bench::ThreadCpuMs() - c0);
+  }
+  const std::string what = "re-save a 200-form project with one form changed";
+  const std::string reference = "raw copy of the same bytes (temp + fsync + rename)";
+  bench::PrintRatio(what + " (wall)", reference, bench::Median(saveMs), bench::Median(copyMs), "ms", "<= 1.2x");
+  bench::PrintRatio(what + " (CPU)", reference, bench::Median(saveCpu), bench::Median(copyCpu), "ms", "<= 1.2x");
+}
 
 }  // namespace
 }  // namespace ovaro
@@ -167,6 +203,10 @@ int main(int argc, char** argv) {
   ovaro::SetUiServices(std::make_unique<ovaro::SilentUiServices>());
   ovaro::ProcessState().designerMode = true;
   ovaro::test::RegisterTestKinds();
+  if (ovaro::bench::TakeRatiosFlag(argc, argv)) {
+    ovaro::PrintRatios();
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -8,7 +8,8 @@
 //   BM_DirectTextToPdf    the document's text items drawn straight onto a QPdfWriter
 // Each reports pages per second and the process's peak resident size (ru_maxrss) after it
 // ran; run one per process (--benchmark_filter) for its own peak. After the benchmarks the
-// program times export and direct drawing in turns and prints their ratio.
+// program times export and direct drawing in turns and prints their ratio (--ratios: only
+// that).
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_ratio.h"
 #include "data/data_set.h"
 #include "reporting/export_pdf.h"
 #include "reporting/report_engine.h"
@@ -193,23 +195,29 @@ BENCHMARK(BM_DirectTextToPdf)->Unit(benchmark::kMillisecond);
 // the ratio of their medians.
 void PrintRatio() {
   const auto document = Fixture().Document();
-  std::vector<qint64> exportNs, directNs;
+  std::vector<double> exportMs, directMs, exportCpu, directCpu;
   for (int round = 0; round < 5; ++round) {
     QElapsedTimer timer;
+    double c0 = bench::ThreadCpuMs();
     timer.start();
     ExportPageDocument(*document, roPDF, Fixture().PdfPath("export.pdf"));
-    exportNs.push_back(timer.nsecsElapsed());
+    exportMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    exportCpu.push_back(bench::ThreadCpuMs() - c0);
+    c0 = bench::ThreadCpuMs();
     timer.restart();
     DrawTextsDirectly(*document, Fixture().PdfPath("direct.pdf"));
-    directNs.push_back(timer.nsecsElapsed());
+    directMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    directCpu.push_back(bench::ThreadCpuMs() - c0);
   }
-  std::sort(exportNs.begin(), exportNs.end());
-  std::sort(directNs.begin(), directNs.end());
-  const double exportMs = exportNs[2] / 1e6, directMs = directNs[2] / 1e6;
+  using bench::Median;
   std::printf("%d rows, %d pages: export %.1f ms (%.0f pages/s), direct text %.1f ms (%.0f pages/s), "
               "export / direct = %.2f\n",
-              kRows, document->PageCount(), exportMs, document->PageCount() / (exportMs / 1000), directMs,
-              document->PageCount() / (directMs / 1000), exportMs / directMs);
+              kRows, document->PageCount(), Median(exportMs), document->PageCount() / (Median(exportMs) / 1000),
+              Median(directMs), document->PageCount() / (Median(directMs) / 1000), Median(exportMs) / Median(directMs));
+  const std::string what = "10,000-row report to PDF";
+  const std::string reference = "the same text drawn on QPdfWriter";
+  bench::PrintRatio(what + " (wall)", reference, Median(exportMs), Median(directMs), "ms", "<= 1.2x");
+  bench::PrintRatio(what + " (CPU)", reference, Median(exportCpu), Median(directCpu), "ms", "<= 1.2x");
 }
 
 }  // namespace
@@ -218,9 +226,11 @@ void PrintRatio() {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (!ovaro::bench::TakeRatiosFlag(argc, argv)) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
   ovaro::PrintRatio();
   return 0;
 }

@@ -23,20 +23,6 @@ constexpr int kNoRow = -1;
 constexpr int kEditBuffer = -2;
 constexpr int kNoOverride = INT_MIN;
 
-// Restores a value when the scope ends, whichever way it ends.
-template <typename T>
-class TRestore {
- public:
-  TRestore(T& target, T value) : target_(target), old_(target) { target_ = value; }
-  ~TRestore() { target_ = old_; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
- private:
-  T& target_;
-  T old_;
-};
-
 QStringList SplitNames(const QString& names) {
   QStringList out;
   for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -52,6 +38,7 @@ TDataSet::TDataSet(QObject* parent) : QObject(parent), readRowOverride_(kNoOverr
 
 TDataSet::~TDataSet() {
   for (const QMetaObject::Connection& c : masterConnections_) disconnect(c);
+  StopReading();
 }
 
 // --- Source ------------------------------------------------------------------------------
@@ -88,7 +75,7 @@ bool TDataSet::Open() {
   try {
     FetchRows();
     state_ = dsBrowse;  // sorting and filtering read the fields, which need an open set
-    RebuildView();
+    StartView();
   } catch (...) {
     state_ = dsInactive;
     DiscardRows();
@@ -98,6 +85,7 @@ bool TDataSet::Open() {
   current_ = view_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = view_.empty();
+  announceRows_ = true;
   emit stateChanged();
   emit afterOpen();
   Scrolled();
@@ -122,6 +110,8 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::DiscardRows() {
+  StopReading();
+  announceRows_ = false;
   rows_.reset();
   view_.clear();
   current_ = -1;
@@ -131,6 +121,7 @@ void TDataSet::DiscardRows() {
 int TDataSet::ExecSQL(const QString& sql, const QVariantList& boundValues) {
   const QSqlDatabase db = Database();
   if (!db.isValid() || !db.isOpen()) throw EDatabaseError(QStringLiteral("The database connection is not open."));
+  PrepareConnection(db, true);
   QSqlQuery q(db);
   if (boundValues.isEmpty()) {
     // Not prepared: PostgreSQL cannot prepare statements such as CREATE or DROP.
@@ -231,44 +222,6 @@ QString TDataSet::SelectStatement(const QSqlDatabase& db, QVariantList* bound) c
   return sql;
 }
 
-void TDataSet::FetchRows() {
-  const QSqlDatabase db = Database();
-  if (!db.isValid() || !db.isOpen()) throw EDatabaseError(QStringLiteral("The database connection is not open."));
-  AnalyzeSource(db);
-  QVariantList bound;
-  const QString sql = SelectStatement(db, &bound);
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  // Without values to bind the text runs as it is: on PostgreSQL a prepared statement
-  // would cost a round trip more and fetch its rows all at once instead of streaming.
-  if (bound.isEmpty()) {
-    if (!q.exec(sql)) throw EDatabaseError(q.lastError().text());
-  } else {
-    ExecPrepared(q, sql, bound);
-  }
-  const QSqlRecord record = q.record();
-  const bool locator = base_ && !base_->Locator.isEmpty();
-  const int resultColumns = record.count() - (locator ? 1 : 0);
-  if (base_) MapOutputColumns(base_->SelectList, resultColumns, base_.get());
-  BuildFields(db, record, resultColumns);
-
-  auto store = std::make_unique<TRowStore>();
-  store->columns = storedColumns_;
-  if (const int n = q.size(); n > 0) {
-    store->calculated.reserve(n);
-    store->order.reserve(n);
-  }
-  while (q.next()) {
-    const int id = store->Add();
-    QVariant* row = store->Row(id);
-    for (int c = 0; c < resultColumns; ++c) row[c] = q.value(c);
-    if (locator) row[locatorColumn_] = q.value(resultColumns);
-    store->order.push_back(id);
-  }
-  if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
-  rows_ = std::move(store);
-}
-
 void TDataSet::BuildFields(const QSqlDatabase& db, const QSqlRecord& record, int resultColumns) {
   const bool postgres = db.driverName() == QLatin1String("QPSQL");
   std::vector<std::unique_ptr<TField>> oldData;
@@ -330,11 +283,8 @@ void TDataSet::BuildFields(const QSqlDatabase& db, const QSqlRecord& record, int
 
 void TDataSet::RebuildView() {
   view_.clear();
+  sortedView_ = false;
   if (!rows_) return;
-  view_.reserve(rows_->order.size());
-  for (int id : rows_->order)
-    if (!filtered_ || !filter_ || RowMatchesFilter(id)) view_.push_back(id);
-
   struct TKey { const TField* field; bool descending; };
   std::vector<TKey> keys;
   for (const QString& entry : SplitNames(indexFieldNames_)) {
@@ -343,6 +293,15 @@ void TDataSet::RebuildView() {
     if (!f) throw EDatabaseError(QStringLiteral("Field '%1' not found.").arg(words.value(0)));
     keys.push_back({f, words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
   }
+  // A sorted view needs every row; the caller tells its listeners about the new view.
+  sortedView_ = !keys.empty();
+  if (sortedView_) {
+    TRestore<bool> quiet(announceRows_, false);
+    FetchAll();
+  }
+  view_.reserve(rows_->order.size());
+  for (int id : rows_->order)
+    if (!filtered_ || !filter_ || RowMatchesFilter(id)) view_.push_back(id);
   if (keys.empty()) return;
   // Each row's sort values once, not once per comparison.
   const size_t n = view_.size();
@@ -379,6 +338,7 @@ void TDataSet::Scrolled() {
 void TDataSet::First() {
   CheckActive();
   CheckBrowseMode();
+  EnsureRows(1);
   current_ = view_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = view_.empty();
@@ -388,6 +348,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
+  FetchAll();
   current_ = static_cast<int>(view_.size()) - 1;
   eof_ = true;
   bof_ = view_.empty();
@@ -402,6 +363,7 @@ int TDataSet::MoveBy(int distance) {
   CheckActive();
   CheckBrowseMode();
   if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+  if (distance > 0) EnsureRows(static_cast<long long>(current_) + distance + 1);
   bof_ = eof_ = false;
   const int last = static_cast<int>(view_.size()) - 1;
   const int old = current_;
@@ -428,13 +390,12 @@ int TDataSet::RecNo() const {
 void TDataSet::SetRecNo(int recNo) {
   CheckActive();
   CheckBrowseMode();
+  EnsureRows(recNo);
   if (recNo < 1 || recNo > static_cast<int>(view_.size()) || recNo == current_ + 1) return;
   current_ = recNo - 1;
   bof_ = eof_ = false;
   Scrolled();
 }
-
-int TDataSet::RecordCount() const { return Active() ? static_cast<int>(view_.size()) : 0; }
 
 // --- Fields ------------------------------------------------------------------------------
 
@@ -572,7 +533,9 @@ QVariant TDataSet::LookupValue(const TField* field) const {
 }
 
 QVariant TDataSet::ValueAt(int row, const TField* field) const {
-  if (!Active() || !field || row < 0 || row >= static_cast<int>(view_.size())) return QVariant();
+  if (!Active() || !field || row < 0) return QVariant();
+  EnsureRows(static_cast<long long>(row) + 1);
+  if (row >= static_cast<int>(view_.size())) return QVariant();
   const bool editing = (state_ == dsEdit && row == current_);
   TRestore<int> over(readRowOverride_, editing ? kEditBuffer : view_[row]);
   return FieldValue(field);
@@ -581,7 +544,9 @@ QVariant TDataSet::ValueAt(int row, const TField* field) const {
 QVariant TDataSet::ValueAt(int row, const QString& fieldName) const { return ValueAt(row, FindField(fieldName)); }
 
 QString TDataSet::DisplayTextAt(int row, const TField* field) const {
-  if (!Active() || !field || row < 0 || row >= static_cast<int>(view_.size())) return QString();
+  if (!Active() || !field || row < 0) return QString();
+  EnsureRows(static_cast<long long>(row) + 1);
+  if (row >= static_cast<int>(view_.size())) return QString();
   const bool editing = (state_ == dsEdit && row == current_);
   TRestore<int> over(readRowOverride_, editing ? kEditBuffer : view_[row]);
   return field->DisplayText();
@@ -657,7 +622,11 @@ int TDataSet::FindRowIn(const QString& keyFields, const QVariant& keyValues, TLo
   else values << keyValues;
   if (values.size() != static_cast<int>(fields.size()))
     throw EDatabaseError(QStringLiteral("%1 key values given for %2 key fields.").arg(values.size()).arg(fields.size()));
-  for (int row = 0; row < static_cast<int>(view_.size()); ++row) {
+  for (int row = 0;; ++row) {
+    if (row >= static_cast<int>(view_.size())) {
+      EnsureRows(static_cast<long long>(row) + 1);  // rows not read yet, a page at a time
+      if (row >= static_cast<int>(view_.size())) break;
+    }
     TRestore<int> over(readRowOverride_, view_[row]);
     bool all = true;
     for (size_t k = 0; all && k < fields.size(); ++k)
@@ -724,7 +693,7 @@ void TDataSet::MasterChanged() {
   try {
     CheckBrowseMode();
     FetchRows();
-    RebuildView();
+    StartView();
     lastError_.clear();
   } catch (const std::exception& e) {
     if (state_ == dsEdit || state_ == dsInsert) {
@@ -732,6 +701,7 @@ void TDataSet::MasterChanged() {
       SetState(dsBrowse);
     }
     lastError_ = QString::fromUtf8(e.what());
+    StopReading();
     rows_ = std::make_unique<TRowStore>();
     rows_->columns = storedColumns_;
     view_.clear();

@@ -1,9 +1,25 @@
 #pragma once
 // TDataSet: a client-side cursor over the rows of one query or table.
 //
-// Open fetches every row once, forward-only, into compact storage; from then on moving,
-// sorting, filtering and locating work on those rows without going back to the
-// database. Edits are posted through generated INSERT/UPDATE/DELETE statements with bound
+// Rows are read forward-only, once, into compact storage, a page at a time: Open reads
+// the first page (FetchPageSize() rows) and keeps the rest of the result pending; the
+// rows after it are read when something reaches them (the cursor, ValueAt, a locate, a
+// grid asking for more through FetchMore). RecordCount, Last, Append, sorting and every
+// walk over all rows read the rest first. Rows once read stay: moving back, filtering
+// and locating work on them without going back to the database.
+//
+// A pending result holds its connection: PostgreSQL carries one statement at a time, and
+// on SQLite a write may or may not show in a read still under way. So before this layer
+// sends a statement, the pending results it would disturb are read to their end: on
+// PostgreSQL every pending result of the connection, before any statement; on SQLite
+// the pending results of the same database file, before a write (a post, a delete,
+// ExecSQL). A result the driver lost all the same (a statement sent around this layer)
+// is an EDatabaseError on the next read, never a silently shorter data set. On SQLite a
+// pending read also holds the file's shared lock (in rollback-journal mode), as any open
+// statement does: another process's commit waits until the rows are read or the data
+// set closes.
+//
+// Edits are posted through generated INSERT/UPDATE/DELETE statements with bound
 // values and driver-quoted names, keyed on the base table's primary key (on SQLite, the
 // row id when the table has none). A query is updatable only when its text is a plain
 // SELECT from one table; anything else is read-only.
@@ -88,8 +104,8 @@ class TDataSet : public QObject {
   const QString& TableName() const { return tableName_; }
 
   // --- Opening ------------------------------------------------------------------------
-  // Runs the statement and fetches every row; true when open. Throws EDatabaseError with
-  // the driver's message when it cannot (the data set stays closed).
+  // Runs the statement and reads its first page of rows; true when open. Throws
+  // EDatabaseError with the driver's message when it cannot (the data set stays closed).
   bool Open();
   void Close();
   bool Active() const { return state_ != dsInactive; }
@@ -107,10 +123,24 @@ class TDataSet : public QObject {
   int MoveBy(int distance);
   int RecNo() const;
   void SetRecNo(int recNo);
+  // Every row, the pending ones read first.
   int RecordCount() const;
   bool Bof() const { return bof_; }
   bool Eof() const { return eof_; }
-  bool IsEmpty() const { return RecordCount() == 0; }
+  bool IsEmpty() const;
+
+  // --- Reading by pages ---------------------------------------------------------------
+  // Rows read per page; at least 1. Takes effect at the next read.
+  void SetFetchPageSize(int rows) { pageSize_ = rows < 1 ? 1 : rows; }
+  int FetchPageSize() const { return pageSize_; }
+  // The rows read so far, as the cursor sees them (filtered, sorted); never reads.
+  int FetchedRecordCount() const { return Active() ? static_cast<int>(view_.size()) : 0; }
+  // Whether rows of the result are still pending.
+  bool CanFetchMore() const { return reader_ != nullptr; }
+  // Reads one more page (nothing when none is pending); the rows it added to the view.
+  // Throws EDatabaseError when the driver fails half-way (the rows read stay).
+  int FetchMore();
+  void FetchAll();
 
   // --- Editing ------------------------------------------------------------------------
   TDataSetState State() const { return state_; }
@@ -192,7 +222,8 @@ class TDataSet : public QObject {
   const QString& MasterFields() const { return masterFields_; }
 
   // --- Reading without moving ---------------------------------------------------------
-  // Row from 0 to RecordCount()-1. No event fires and the cursor stays.
+  // Row from 0 to RecordCount()-1 (pending rows up to it are read first). No event fires
+  // and the cursor stays.
   QVariant ValueAt(int row, const TField* field) const;
   QVariant ValueAt(int row, const QString& fieldName) const;
   QString DisplayTextAt(int row, const TField* field) const;
@@ -213,6 +244,9 @@ class TDataSet : public QObject {
   void afterCancel();
   void afterDelete();
   void afterRefresh();
+  // Rows were read and added at the end of the view (the cursor and the current record
+  // stay); a view showing FetchedRecordCount() rows grows by them.
+  void rowsFetched();
   // A field of the current record changed (field set), or what the current record
   // shows changed as a whole: a move, an open, a refresh (field nullptr).
   void dataChanged(TField* field);
@@ -226,6 +260,7 @@ class TDataSet : public QObject {
  private:
   friend class TField;
   struct TRowStore;
+  struct TRowReader;
 
   // Which row the fields read now: a stored row id, kEditBuffer, or -1 for none.
   int ReadRowId() const;
@@ -243,6 +278,18 @@ class TDataSet : public QObject {
   void SetState(TDataSetState state);
   void AnalyzeSource(const QSqlDatabase& db);
   void FetchRows();
+  // The view over the rows read, then the first page (with a filter: until a row shows
+  // or none is left). Sorting reads every row first.
+  void StartView();
+  // Reads up to count rows of the pending result; the number read. At the end of the
+  // result the pending statement is let go. Throws EDatabaseError on a driver failure.
+  int ReadRows(int count);
+  // Reads pages until the view holds count rows or nothing is pending.
+  void EnsureRows(long long count) const;
+  void StopReading();
+  // Before a statement on db: reads to their end the pending results it would disturb
+  // (see the header comment); a write includes this data set's own.
+  void PrepareConnection(const QSqlDatabase& db, bool write);
   void BuildFields(const QSqlDatabase& db, const class QSqlRecord& record, int resultColumns);
   QString SelectStatement(const QSqlDatabase& db, QVariantList* bound) const;
   std::vector<std::pair<QString, QString>> MasterPairs() const;
@@ -273,6 +320,10 @@ class TDataSet : public QObject {
   int storedColumns_ = 0;  // data + calculated (+ the hidden row locator last, when used)
   int locatorColumn_ = -1;
   std::unique_ptr<TRowStore> rows_;
+  std::unique_ptr<TRowReader> reader_;  // the pending result; nullptr once read to its end
+  int pageSize_ = 256;
+  bool sortedView_ = false;  // the view is sorted: every row was read
+  bool announceRows_ = false;  // rowsFetched is emitted for rows read from now on
   std::unique_ptr<TBaseTableInfo> base_;
 
   std::vector<int> view_;  // stored row ids in the order shown (filtered, sorted)

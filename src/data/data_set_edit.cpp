@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <exception>
 
 #include "data/data_set.h"
 #include "data/data_set_rows.h"
@@ -82,6 +83,7 @@ void TDataSet::BeginInsert(bool append) {
   CheckActive();
   CheckBrowseMode();
   CheckCanModify();
+  if (append) FetchAll();  // an appended record goes after the last row
   savedBof_ = bof_;
   savedEof_ = eof_;
   insertAt_ = append ? static_cast<int>(view_.size()) : std::max(current_, 0);
@@ -182,6 +184,7 @@ void TDataSet::ApplyReturned(const QSqlQuery& query, std::vector<QVariant>* buff
 
 void TDataSet::PostUpdate() {
   const QSqlDatabase db = Database();
+  PrepareConnection(db, true);
   const int rowId = view_[current_];
   QStringList sets;
   QVariantList values;
@@ -211,6 +214,7 @@ void TDataSet::PostUpdate() {
 
 void TDataSet::PostInsert() {
   const QSqlDatabase db = Database();
+  PrepareConnection(db, true);
   QStringList columns;
   QStringList marks;
   QVariantList values;
@@ -304,6 +308,7 @@ void TDataSet::PostRecord() {
 
 void TDataSet::DeleteRow(int rowId) {
   const QSqlDatabase db = Database();
+  PrepareConnection(db, true);
   QSqlQuery q(db);
   ExecPrepared(q, QStringLiteral("DELETE FROM ") + base_->QuotedTable + QStringLiteral(" WHERE ") + KeyCondition(db),
                KeyValuesOf(rowId));
@@ -344,22 +349,31 @@ void TDataSet::Refresh() {
   const bool byKey = IsUpdatable() && current_ >= 0;
   if (byKey) key = KeyValuesOf(view_[current_]);
   const int recNo = current_;
-  try {
-    FetchRows();
-    RebuildView();
-  } catch (...) {
+  std::exception_ptr failure;
+  {
+    // Listeners hear of the new rows as a whole, after the refresh.
+    TRestore<bool> quiet(announceRows_, false);
+    try {
+      FetchRows();
+      StartView();
+      current_ = -1;
+      // The record may lie past the first page: pages are read until it shows.
+      if (byKey && IsUpdatable()) {
+        for (int i = 0; current_ < 0; ++i) {
+          if (i >= static_cast<int>(view_.size())) EnsureRows(static_cast<long long>(i) + 1);
+          if (i >= static_cast<int>(view_.size())) break;
+          if (KeyValuesOf(view_[i]) == key) current_ = i;
+        }
+      }
+      if (current_ < 0) EnsureRows(static_cast<long long>(recNo) + 1);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  if (failure) {
     // The rows held are no longer known to match the fields: the data set closes.
     Close();
-    throw;
-  }
-  current_ = -1;
-  if (byKey && IsUpdatable()) {
-    for (int i = 0; i < static_cast<int>(view_.size()); ++i) {
-      if (KeyValuesOf(view_[i]) == key) {
-        current_ = i;
-        break;
-      }
-    }
+    std::rethrow_exception(failure);
   }
   if (current_ < 0 && !view_.empty()) current_ = std::clamp(recNo, 0, static_cast<int>(view_.size()) - 1);
   bof_ = eof_ = view_.empty();

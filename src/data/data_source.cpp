@@ -13,8 +13,10 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
   dataSet_ = dataSet;
   Connect();
   if (!enabled_) return;
+  // Another open data set in place of an open one is a start over too: controls must
+  // not keep the fields of the one before.
   const bool active = dataSet_ && dataSet_->Active();
-  if (active != wasActive) emit activeChanged(active);
+  if (active || wasActive) emit activeChanged(active);
   emit stateChanged();
   emit dataChanged(nullptr);
 }
@@ -44,6 +46,9 @@ void TDataSource::Connect() {
   }));
   connections_.push_back(connect(ds, &TDataSet::updateData, this, [this] {
     if (enabled_) emit updateData();
+  }));
+  connections_.push_back(connect(ds, &TDataSet::rowsFetched, this, [this] {
+    if (enabled_) emit rowsFetched();
   }));
   connections_.push_back(connect(ds, &TDataSet::afterOpen, this, [this] {
     if (enabled_) emit activeChanged(true);

@@ -33,9 +33,13 @@ class TDataSource : public QObject {
   // A value of the current record was changed by an edit (field), or undone (nullptr).
   void recordChanged(TField* field);
   void stateChanged();
+  // The data set opened or closed, or the source was given another data set while one
+  // of them was open: controls start over.
   void activeChanged(bool active);
   // Controls with pending text write it into their fields now (the data set posts next).
   void updateData();
+  // Rows were read and added at the end of the data set's view (see TDataSet::rowsFetched).
+  void rowsFetched();
 
  private:
   void Connect();

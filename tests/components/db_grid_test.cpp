@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -504,6 +505,60 @@ TEST_P(DBGridOnDatabase, ClosingAndReopeningStartsOverAndNoSourceShowsNothing) {
   EXPECT_EQ(Model()->rowCount(), 6);
   grid_->SetDataSource(nullptr);
   EXPECT_EQ(Model()->rowCount(), 0);
+}
+
+TEST_P(DBGridOnDatabase, RowsAreReadAsTheViewAndTheCursorReachThem) {
+  constexpr int kRows = 500;
+  Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+  Exec(Pg() ? QStringLiteral("INSERT INTO big SELECT g, 'row ' || g FROM generate_series(1, %1) g").arg(kRows)
+            : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
+                             "INSERT INTO big SELECT g, 'row ' || g FROM s")
+                  .arg(kRows));
+  auto big = NewDataSet();
+  big->SetFetchPageSize(20);
+  big->SetCommandText("SELECT * FROM big ORDER BY id");
+  big->Open();
+  source_.SetDataSet(big.get());
+  QApplication::processEvents();
+  // The model shows the rows read so far: the first page, and what the view asked for
+  // to fill itself.
+  EXPECT_EQ(Model()->rowCount(), big->FetchedRecordCount());
+  EXPECT_GE(Model()->rowCount(), 20);
+  EXPECT_LT(Model()->rowCount(), kRows);
+  EXPECT_TRUE(Model()->canFetchMore({}));
+  EXPECT_EQ(Cell(19, 1), "row 20");
+
+  // Scrolled to its end, the view asks for the next page.
+  const int before = Model()->rowCount();
+  View()->verticalScrollBar()->setValue(View()->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_GT(Model()->rowCount(), before);
+  EXPECT_EQ(Model()->rowCount(), big->FetchedRecordCount());
+
+  // The cursor moved past the rows shown: the grid grows and its current row follows.
+  big->SetRecNo(250);
+  EXPECT_GE(Model()->rowCount(), 250);
+  EXPECT_EQ(View()->currentIndex().row(), 249);
+  EXPECT_EQ(Cell(249, 1), "row 250");
+  // Down on the last row shown goes on to the next (the view may have read on already
+  // to show the rows below the current one).
+  big->SetRecNo(big->FetchedRecordCount());
+  QApplication::processEvents();
+  const int at = big->RecNo();
+  View()->setFocus();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(View(), &down);
+  EXPECT_EQ(big->RecNo(), at + 1);
+  EXPECT_EQ(View()->currentIndex().row(), at);
+  EXPECT_EQ(Cell(at, 1), QStringLiteral("row %1").arg(at + 1));
+
+  // Last reads everything; so does a count asked for elsewhere.
+  big->Last();
+  EXPECT_EQ(Model()->rowCount(), kRows);
+  EXPECT_FALSE(Model()->canFetchMore({}));
+  EXPECT_EQ(View()->currentIndex().row(), kRows - 1);
+  EXPECT_EQ(Cell(kRows - 1, 1), "row 500");
+  source_.SetDataSet(nullptr);
 }
 
 OVARO_BOTH_BACKENDS(DBGridOnDatabase);

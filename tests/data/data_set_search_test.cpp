@@ -320,6 +320,12 @@ TEST_P(DataSetSearchTest, DataSourceTellsBoundControls) {
   source.SetEnabled(true);
   EXPECT_EQ(data, std::vector<TField*>{nullptr});
   EXPECT_GT(states, seenStates);
+  // Another open data set in place of an open one: the controls start over on it.
+  auto other = OpenQuery(QStringLiteral("SELECT name FROM t"));
+  active.clear();
+  source.SetDataSet(other.get());
+  EXPECT_EQ(active, std::vector<bool>{true});
+  source.SetDataSet(ds.get());
   ds->Close();
   EXPECT_EQ(active.back(), false);
   ds.reset();

@@ -36,6 +36,11 @@ QString BlobPlaceholder(const TField& f) {
 
 bool ShowsPlaceholder(const TField& f) { return IsBlobFieldType(f.DataType()); }
 
+void ShowFailure(const std::exception& e) {
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  ShowMessage(db ? db->Message() : QString::fromUtf8(e.what()), QStringLiteral("Error"), TMsgIcon::Error, mbOk);
+}
+
 }  // namespace
 
 TDBGridModel::TDBGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -61,6 +66,7 @@ void TDBGridModel::SetDataSource(TDataSource* source) {
       else Sync();
     }));
     connections_.push_back(connect(source, &TDataSource::stateChanged, this, &TDBGridModel::Sync));
+    connections_.push_back(connect(source, &TDataSource::rowsFetched, this, &TDBGridModel::RowsFetched));
     connections_.push_back(connect(source, &TDataSource::activeChanged, this, &TDBGridModel::Restart));
     connections_.push_back(connect(source, &QObject::destroyed, this, [this] {
       source_ = nullptr;
@@ -108,7 +114,7 @@ void TDBGridModel::ResolveFields() {
 int TDBGridModel::CountNow() const {
   TDataSet* ds = DataSet();
   if (!active_ || !ds) return 0;
-  return ds->RecordCount() + (ds->State() == dsInsert ? 1 : 0);
+  return ds->FetchedRecordCount() + (ds->State() == dsInsert ? 1 : 0);
 }
 
 void TDBGridModel::Restart() {
@@ -155,6 +161,33 @@ void TDBGridModel::Sync() {
   if (rows_ > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows_ - 1, cols - 1));
   if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
   emit synced();
+}
+
+// Rows read come after every row shown (a record being inserted already has its row).
+void TDBGridModel::RowsFetched() {
+  if (!active_) return;
+  const int n = CountNow();
+  if (n <= rows_) return;
+  ++syncing_;
+  beginInsertRows({}, rows_, n - 1);
+  rows_ = n;
+  endInsertRows();
+  --syncing_;
+}
+
+bool TDBGridModel::canFetchMore(const QModelIndex& parent) const {
+  TDataSet* ds = DataSet();
+  return !parent.isValid() && active_ && ds && ds->Active() && ds->CanFetchMore();
+}
+
+void TDBGridModel::fetchMore(const QModelIndex& parent) {
+  TDataSet* ds = DataSet();
+  if (parent.isValid() || !active_ || !ds) return;
+  try {
+    ds->FetchMore();  // the rows arrive through rowsFetched
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
 }
 
 void TDBGridModel::FieldChanged(TField* field) {
@@ -319,10 +352,8 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (ds->State() == dsBrowse) ds->Edit();
     field->SetAsString(text);
     return true;
-  } catch (const EDatabaseError& e) {
-    ShowMessage(e.Message(), QStringLiteral("Error"), TMsgIcon::Error, mbOk);
   } catch (const std::exception& e) {
-    ShowMessage(QString::fromUtf8(e.what()), QStringLiteral("Error"), TMsgIcon::Error, mbOk);
+    ShowFailure(e);
   }
   return false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The table model behind the data grid: the rows of a data source's data set, read in
-// place without moving its cursor, so a view only ever asks for the cells it paints and
-// a table of any size opens at once. While a record is inserted it shows as an extra row
-// at the place it will take.
+// place without moving its cursor, so a view only ever asks for the cells it paints. The
+// model shows the rows the data set has read so far and asks it for the next page when
+// the view reaches the end (canFetchMore/fetchMore), so a table of any size opens at
+// once. While a record is inserted it shows as an extra row at the place it will take.
 //
 // The model follows the data source: a move, an edit, a post or a cancel repaints; rows
 // inserted, deleted or re-fetched are announced as row insertions and removals, so the
@@ -55,6 +56,9 @@ class TDBGridModel : public QAbstractTableModel {
   // Puts the text into the field of the record at index (moving there first), starting
   // an edit when the data set browses. A refused value is reported and gives false.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  // Reads the data set's next page; a failure to read is reported.
+  void fetchMore(const QModelIndex& parent) override;
 
   // True while the model announces a change of its rows: current-index changes the view
   // makes meanwhile are its own repairs, not the user's moves.
@@ -75,6 +79,7 @@ class TDBGridModel : public QAbstractTableModel {
   bool CellEditable(int column) const;
   void Restart();
   void Sync();
+  void RowsFetched();
   void FieldChanged(TField* field);
   void ResolveFields();
 
