@@ -30,6 +30,7 @@
 #include "support/process_signals.h"
 #include "support/scripted_ui.h"
 #include "support/test_files.h"
+#include "support/x_server.h"
 
 namespace ovaro {
 namespace {
@@ -234,40 +235,8 @@ TEST_F(BuiltSampleTest, CommandLineFailuresEndWithOneLineAndStatusOne) {
             (QStringList{"sample.db", "sample.ovprj"}));
 }
 
-// An X server of its own for one test.
-class TXServer {
- public:
-  bool Start() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) return false;
-    server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!server_.waitForStarted(10000)) return false;
-    for (int i = 0; i < 100 && !server_.canReadLine(); ++i) server_.waitForReadyRead(100);
-    display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
-    return display_.size() > 1;
-  }
-  ~TXServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  const QString& Display() const { return display_; }
-
-  // The output of an X client tool run against this server.
-  QString Ask(const QString& tool, const QStringList& args) const {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(tool), QStringList{"-display", display_} + args);
-    p.waitForFinished(20000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-  }
-
- private:
-  QProcess server_;
-  QString display_;
-};
-
 TEST_F(BuiltSampleTest, OnARealDisplayTheFirstFormShowsWithTheProjectsIcon) {
-  TXServer x;
+  test::TXServer x;
   if (QStandardPaths::findExecutable("xwininfo").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty() ||
       !x.Start())
     GTEST_SKIP() << "needs Xvfb, xwininfo and xprop";
