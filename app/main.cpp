@@ -2,9 +2,11 @@
 // runtime of the project appended to it otherwise. The designer also builds projects
 // from its command line.
 #include "build/command_line_build.h"
+#include "designer/designer_startup.h"
 #include "runtime/startup.h"
 
 int main(int argc, char** argv) {
+  ovaro::RegisterDesigner();
   ovaro::InstallCommandLineBuild();
   return ovaro::RunApplication(argc, argv);
 }
