@@ -78,6 +78,20 @@ class ReportEngineTest : public ::testing::Test {
     return orders_.get();
   }
 
+  // A sub-detail band over the orders of the current customer, printing each item.
+  TRepBandModel OrdersBand() {
+    TRepBandModel sub;
+    sub.Kind = otRepSubDetailBand;
+    sub.Height = 18;
+    sub.Settings.SubDetail = true;
+    sub.DataSet = Orders();
+    TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
+    item.Settings.DataField = QStringLiteral("item");
+    item.DataSet = sub.DataSet;
+    sub.Items.push_back(item);
+    return sub;
+  }
+
   double SqlSum() {
     QSqlQuery q(QSqlDatabase::database(connection_));
     EXPECT_TRUE(q.exec("SELECT SUM(amount) FROM customers"));
@@ -280,16 +294,8 @@ TEST_F(ReportEngineTest, SubDetailRowsFollowTheirMaster) {
   for (const bool before : {false, true}) {
     SCOPED_TRACE(before ? "before" : "after");
     TReportModel m = CustomerReport();
-    TRepBandModel sub;
-    sub.Kind = otRepSubDetailBand;
-    sub.Height = 18;
-    sub.Settings.SubDetail = true;
+    TRepBandModel sub = OrdersBand();
     sub.Settings.PrintBefore = before;
-    sub.DataSet = Orders();
-    TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
-    item.Settings.DataField = QStringLiteral("item");
-    item.DataSet = sub.DataSet;
-    sub.Items.push_back(item);
     m.Bands.push_back(sub);
     const auto doc = RunReport(m);
 
@@ -548,18 +554,10 @@ TEST_F(ReportEngineTest, ASubDetailsHeaderAndFooterPrintAroundItsRecords) {
     TRepBandModel header = Band(rbGroupHeader, 16);
     header.ObjectName = QStringLiteral("OrdersHeader");
     header.Items.push_back(Label(QStringLiteral("Orders:"), QRect(20, 0, 100, 15)));
-    TRepBandModel sub;
+    TRepBandModel sub = OrdersBand();
     sub.ObjectName = QStringLiteral("Orders");
-    sub.Kind = otRepSubDetailBand;
-    sub.Height = 18;
-    sub.Settings.SubDetail = true;
     sub.Settings.HasHeader = asked;
     sub.Settings.HasFooter = asked;
-    sub.DataSet = Orders();
-    TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
-    item.Settings.DataField = QStringLiteral("item");
-    item.DataSet = sub.DataSet;
-    sub.Items.push_back(item);
     TRepBandModel footer = Band(rbGroupFooter, 16);
     footer.ObjectName = QStringLiteral("OrdersFooter");
     footer.Items.push_back(Label(QStringLiteral("End of orders"), QRect(20, 0, 100, 15)));
