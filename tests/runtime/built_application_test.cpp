@@ -81,6 +81,18 @@ class BuiltApplicationTest : public ::testing::Test {
     query->ApplySettings();
   }
 
+  // A running timer "Timer1" on form that runs onTick every intervalMs.
+  static void AddTimer(TKivoForm& form, int intervalMs, TKvActions onTick) {
+    TKvObject* o = AddKvObject(*form.PanelObject, otTimer, 8, &form, 8);
+    ASSERT_NE(o, nullptr);
+    o->ObjectName = "Timer1";
+    auto* timer = dynamic_cast<TKvTimer*>(o->ObjectControl.get());
+    ASSERT_NE(timer, nullptr);
+    timer->SetInterval(intervalMs);
+    timer->SetEnabled(true);
+    o->OnMouseUpActions = std::move(onTick);
+  }
+
   static void AddForm(const QString& name, const std::function<void(TKivoForm&)>& build) {
     TKivoForm design;
     design.InitForm(name);
@@ -187,14 +199,7 @@ TEST_F(BuiltApplicationTest, RunsFromItsStartListThroughItsWindowsToItsExitList)
     AddLogQuery(f, "LogShow", "show");
     AddLogQuery(f, "LogTimer", "timer");
     AddLogQuery(f, "LogClose", "close");
-    TKvObject* timerObject = AddKvObject(*f.PanelObject, otTimer, 8, &f, 8);
-    ASSERT_NE(timerObject, nullptr);
-    timerObject->ObjectName = "Timer1";
-    auto* timer = dynamic_cast<TKvTimer*>(timerObject->ObjectControl.get());
-    ASSERT_NE(timer, nullptr);
-    timer->SetInterval(300);
-    timer->SetEnabled(true);
-    timerObject->OnMouseUpActions = Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctCloseForm));
+    AddTimer(f, 300, Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctCloseForm)));
     f.Settings.OnShowActions = Of(MakeAction(ctExecuteSQL, "LogShow"));
     f.Settings.OnCloseActions = Of(MakeAction(ctExecuteSQL, "LogClose"));
   });
@@ -221,16 +226,9 @@ TEST_F(BuiltApplicationTest, SigtermEndsTheApplicationWhileAQuestionWaits) {
   AddConnection(true);
   AddForm("Main", [](TKivoForm& f) {
     AddLogQuery(f, "LogTimer", "timer");
-    TKvObject* timerObject = AddKvObject(*f.PanelObject, otTimer, 8, &f, 8);
-    ASSERT_NE(timerObject, nullptr);
-    timerObject->ObjectName = "Timer1";
-    auto* timer = dynamic_cast<TKvTimer*>(timerObject->ObjectControl.get());
-    ASSERT_NE(timer, nullptr);
-    timer->SetInterval(1000);
-    timer->SetEnabled(true);
     // Yes/No: a box that has no plain way to be closed.
-    timerObject->OnMouseUpActions =
-        Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctMessage, "[Constant String]", {}, "Go on?", {}, false, 3));
+    AddTimer(f, 1000,
+             Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctMessage, "[Constant String]", {}, "Go on?", {}, false, 3)));
   });
   const QString app = BuildApp();
   QProcess p;
