@@ -582,7 +582,10 @@ void TDataSet::SetFilter(const QString& filter) {
   std::unique_ptr<TFilterExpression> parsed;
   if (!filter.trimmed().isEmpty()) {
     parsed = TFilterExpression::Parse(filter, &error);
-    if (!parsed) throw EDatabaseError(error);
+    if (!parsed) {
+      error = QStringLiteral("%1 (filter: \"%2\")").arg(error, filter);
+      parsed = TFilterExpression::MatchingNothing(error);
+    }
   }
   if (Active()) CheckBrowseMode();
   filterText_ = filter;
@@ -591,7 +594,10 @@ void TDataSet::SetFilter(const QString& filter) {
     RebuildView();
     First();
   }
+  if (!error.isEmpty()) throw EDatabaseError(error);
 }
+
+QString TDataSet::FilterError() const { return filter_ ? filter_->Refusal() : QString(); }
 
 void TDataSet::SetFiltered(bool filtered) {
   if (filtered == filtered_) return;

@@ -197,10 +197,13 @@ class TDataSet : public QObject {
   const QString& IndexFieldNames() const { return indexFieldNames_; }
   void SetIndexName(const QString& name) { indexName_ = name; }
   const QString& IndexName() const { return indexName_; }
-  // The filter is parsed and evaluated here, never sent to the database. SetFilter throws
-  // EDatabaseError when the text cannot be parsed.
+  // The filter is parsed and evaluated here, never sent to the database. A text that
+  // cannot be parsed is kept all the same and matches no row while Filtered (a filtered
+  // view never shows every row); SetFilter then throws EDatabaseError with the parser's
+  // message and the filter text, which FilterError() also gives until the filter changes.
   void SetFilter(const QString& filter);
   const QString& Filter() const { return filterText_; }
+  QString FilterError() const;
   void SetFiltered(bool filtered);
   bool Filtered() const { return filtered_; }
   // Moves to the first row whose keyFields ("a;b") equal keyValues (one value, or a

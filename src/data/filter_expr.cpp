@@ -30,15 +30,15 @@ namespace {
 using namespace filter_detail;
 
 enum TTokenKind : uint8_t {
-  tkEnd, tkName, tkString, tkNumber, tkOpenParen, tkCloseParen, tkOperator,
-  tkAnd, tkOr, tkNot, tkNull, tkTrue, tkFalse, tkIs,
+  tkEnd, tkName, tkString, tkNumber, tkDate, tkOpenParen, tkCloseParen, tkOperator,
+  tkAnd, tkOr, tkNot, tkNull, tkTrue, tkFalse, tkIs, tkLike,
 };
 
 struct TToken {
   TTokenKind kind = tkEnd;
   qsizetype position = 0;  // index in the text, 0-based
   QString text;            // field name or text value
-  QVariant number;
+  QVariant number;         // a number, or a date literal's QDate / QDateTime
   TCompareOp op = coEqual;
 };
 
@@ -74,6 +74,9 @@ class TTokenizer {
     } else if (c == '[') {
       token.kind = tkName;
       token.text = ReadBracketed();
+    } else if (c == '#') {
+      token.kind = tkDate;
+      token.number = ReadDate();
     } else if (StartsNumber()) {
       token.kind = tkNumber;
       token.number = ReadNumber();
@@ -94,7 +97,8 @@ class TTokenizer {
       const char* word;
       TTokenKind kind;
     } kKeywords[] = {{"AND", tkAnd},   {"OR", tkOr},       {"NOT", tkNot}, {"NULL", tkNull},
-                     {"TRUE", tkTrue}, {"FALSE", tkFalse}, {"IS", tkIs}};
+                     {"TRUE", tkTrue}, {"FALSE", tkFalse}, {"IS", tkIs},
+                     {"LIKE", tkLike}};
     for (const auto& keyword : kKeywords)
       if (word.compare(QLatin1StringView(keyword.word), Qt::CaseInsensitive) == 0) return keyword.kind;
     return tkName;
@@ -146,6 +150,69 @@ class TTokenizer {
     return name;
   }
 
+  // "#...#": month/day/year or year-month-day, then an optional time of day.
+  QVariant ReadDate() {
+    const qsizetype start = pos_++;
+    const qsizetype close = text_.indexOf('#', pos_);
+    if (close < 0) throw TSyntaxError{start, QStringLiteral("date value is not closed by '#'")};
+    const QString inside = text_.mid(pos_, close - pos_).trimmed();
+    pos_ = close + 1;
+    QDate date;
+    QTime time;
+    bool hasTime = false;
+    if (!ParseDateLiteral(inside, &date, &time, &hasTime))
+      throw TSyntaxError{start, QStringLiteral("invalid date #%1#").arg(inside)};
+    return hasTime ? QVariant(QDateTime(date, time)) : QVariant(date);
+  }
+
+  static bool ReadInt(QStringView t, qsizetype& i, int maxDigits, int* out, int* digits = nullptr) {
+    const qsizetype start = i;
+    int value = 0;
+    while (i < t.size() && i - start < maxDigits && IsAsciiDigit(t[i])) value = value * 10 + (t[i++].unicode() - '0');
+    if (digits) *digits = int(i - start);
+    *out = value;
+    return i > start;
+  }
+
+  static bool ParseDateLiteral(const QString& text, QDate* date, QTime* time, bool* hasTime) {
+    const QStringView t(text);
+    qsizetype i = 0;
+    int a = 0, b = 0, c = 0, firstDigits = 0, yearDigits = 0;
+    if (!ReadInt(t, i, 4, &a, &firstDigits)) return false;
+    if (firstDigits == 4 && i < t.size() && t[i] == '-') {
+      ++i;
+      if (!ReadInt(t, i, 2, &b) || i >= t.size() || t[i++] != '-' || !ReadInt(t, i, 2, &c)) return false;
+      *date = QDate(a, b, c);
+    } else if (firstDigits <= 2 && i < t.size() && t[i] == '/') {
+      ++i;
+      if (!ReadInt(t, i, 2, &b) || i >= t.size() || t[i++] != '/' || !ReadInt(t, i, 4, &c, &yearDigits)) return false;
+      if (yearDigits == 2) c += c < 50 ? 2000 : 1900;
+      else if (yearDigits != 4) return false;
+      *date = QDate(c, a, b);
+    } else {
+      return false;
+    }
+    if (!date->isValid()) return false;
+    *hasTime = false;
+    while (i < t.size() && t[i].isSpace()) ++i;
+    if (i == t.size()) return true;
+    int h = 0, m = 0, sec = 0;
+    if (!ReadInt(t, i, 2, &h) || i >= t.size() || t[i++] != ':' || !ReadInt(t, i, 2, &m)) return false;
+    if (i < t.size() && t[i] == ':' && !ReadInt(t, ++i, 2, &sec)) return false;
+    while (i < t.size() && t[i].isSpace()) ++i;
+    const QStringView rest = t.mid(i);
+    const bool am = rest.compare(QLatin1StringView("AM"), Qt::CaseInsensitive) == 0;
+    const bool pm = rest.compare(QLatin1StringView("PM"), Qt::CaseInsensitive) == 0;
+    if (!rest.isEmpty() && !am && !pm) return false;
+    if (am || pm) {
+      if (h < 1 || h > 12) return false;
+      h = h % 12 + (pm ? 12 : 0);
+    }
+    *time = QTime(h, m, sec);
+    *hasTime = true;
+    return time->isValid();
+  }
+
   bool DigitAt(qsizetype i) const { return i < text_.size() && IsAsciiDigit(text_[i]); }
 
   bool StartsNumber() const {
@@ -191,12 +258,12 @@ class TTokenizer {
 }  // namespace
 
 struct TFilterExpression::TNode {
-  enum TKind : uint8_t { nkAnd, nkOr, nkNot, nkCompare, nkIsNull };
+  enum TKind : uint8_t { nkAnd, nkOr, nkNot, nkCompare, nkIsNull, nkLike };
   TKind kind = nkCompare;
   std::vector<std::unique_ptr<TNode>> children;
   filter_detail::TOperand left, right;
   filter_detail::TCompareOp op = filter_detail::coEqual;
-  bool negated = false;  // IS NOT NULL
+  bool negated = false;  // IS NOT NULL, NOT LIKE
 };
 
 namespace {
@@ -270,6 +337,17 @@ class TParser {
       Advance();
       return node;
     }
+    if (token_.kind == tkNot || token_.kind == tkLike) {
+      node->kind = TNode::nkLike;
+      if (token_.kind == tkNot) {
+        node->negated = true;
+        Advance();
+        if (token_.kind != tkLike) Fail(QStringLiteral("expected LIKE"));
+      }
+      Advance();
+      node->right = ParseOperand();
+      return node;
+    }
     if (token_.kind != tkOperator) Fail(QStringLiteral("expected a comparison operator"));
     node->op = token_.op;
     Advance();
@@ -288,6 +366,7 @@ class TParser {
         operand.partial = !(options_ & foNoPartialCompare) && token_.text.endsWith('*');
         break;
       case tkNumber:
+      case tkDate:
         operand.value = token_.number;
         break;
       case tkNull:
@@ -478,6 +557,29 @@ bool OrderValues(const QVariant& left, const QVariant& right, Qt::CaseSensitivit
   return false;
 }
 
+// Whether text matches a LIKE pattern: '%' and '*' any run, '_' one character. Walks both
+// once, going back only to the last run wildcard seen, so no pattern can take long.
+bool LikeMatches(QStringView text, QStringView pattern, Qt::CaseSensitivity cs) {
+  auto same = [cs](QChar a, QChar b) { return cs == Qt::CaseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded(); };
+  qsizetype t = 0, p = 0, star = -1, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '%' || pattern[p] == '*')) {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && (pattern[p] == '_' || same(pattern[p], text[t]))) {
+      ++p;
+      ++t;
+    } else if (star >= 0) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '%' || pattern[p] == '*')) ++p;
+  return p == pattern.size();
+}
+
 struct TEvaluator {
   const std::vector<QVariant>& values;
   Qt::CaseSensitivity cs;
@@ -528,8 +630,18 @@ struct TEvaluator {
         return (node.left.nullLiteral || ValueOf(node.left).isNull()) != node.negated;
       case TNode::nkCompare:
         return Compare(node);
+      case TNode::nkLike:
+        return Like(node);
     }
     return false;
+  }
+
+  bool Like(const TNode& node) const {
+    if (node.left.nullLiteral || node.right.nullLiteral) return false;
+    const QVariant& a = ValueOf(node.left);
+    const QVariant& b = ValueOf(node.right);
+    if (a.isNull() || b.isNull()) return false;
+    return LikeMatches(TextOf(a), TextOf(b), cs) != node.negated;
   }
 };
 
@@ -554,9 +666,19 @@ std::unique_ptr<TFilterExpression> TFilterExpression::Parse(const QString& text,
   return result;
 }
 
+std::unique_ptr<TFilterExpression> TFilterExpression::MatchingNothing(const QString& error) {
+  std::unique_ptr<TFilterExpression> result(new TFilterExpression());
+  result->refusal_ = error.isEmpty() ? QStringLiteral("The filter cannot be used") : error;
+  return result;
+}
+
 bool TFilterExpression::Matches(const std::function<QVariant(const QString&, bool*)>& fieldValue,
                                 QString* error) const {
   if (error) error->clear();
+  if (!refusal_.isEmpty()) {
+    if (error) *error = refusal_;
+    return false;
+  }
   if (!root_) return true;
   std::vector<QVariant> values;
   values.reserve(size_t(fieldNames_.size()));

@@ -169,6 +169,39 @@ QString QuotedInside(QString value, TSqlRegion region) {
 
 bool IsInertSqlValue(const QString& text) { return IsNumberList(text) || IsPlainIdentifier(text); }
 
+bool IsSqlSortList(const QString& text) {
+  const QStringList items = text.split(QLatin1Char(','));
+  for (const QString& item : items) {
+    const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 2) return false;
+    const QStringList parts = words[0].split(QLatin1Char('.'));
+    if (parts.size() > 2) return false;
+    for (const QString& part : parts)
+      if (!IsPlainIdentifier(part)) return false;
+    if (words.size() == 2 && words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0 &&
+        words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
+std::optional<QString> SqlStringLiteralContent(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() < 2 || !t.startsWith(QLatin1Char('\'')) || !t.endsWith(QLatin1Char('\''))) return std::nullopt;
+  QString content;
+  for (qsizetype i = 1; i < t.size() - 1; ++i) {
+    if (t[i] != QLatin1Char('\'')) {
+      content += t[i];
+      continue;
+    }
+    // Inside the literal a quote only ever comes doubled.
+    if (i + 1 >= t.size() - 1 || t[i + 1] != QLatin1Char('\'')) return std::nullopt;
+    content += t[i];
+    ++i;
+  }
+  return content;
+}
+
 bool SqlParamOccurs(const QString& storedSql, const QString& name) {
   return !name.isEmpty() && storedSql.contains(name, Qt::CaseSensitive);
 }
@@ -200,8 +233,11 @@ TSqlSubstitution SubstituteSqlParams(const QString& storedSql, const std::vector
       continue;
     }
     if (region == srCode) {
-      if (IsInertSqlValue(hit->Value)) {
+      if (IsInertSqlValue(hit->Value) || IsSqlSortList(hit->Value)) {
         out.Sql += hit->Value;
+      } else if (const std::optional<QString> literal = SqlStringLiteralContent(hit->Value)) {
+        out.Sql += QLatin1Char('?');
+        out.Bound.append(QVariant(*literal));
       } else {
         out.Sql += QLatin1Char('?');
         out.Bound.append(QVariant(hit->Value));

@@ -13,6 +13,11 @@
 //     and the value joins the bound list, unless the value is a plain number, a list of
 //     plain numbers ("1, 2, 3") or a plain identifier that is no SQL keyword, which
 //     stand as they are so "ORDER BY :Sort" and "IN (:List)" keep working.
+//     Two forms that designs made for pasted values use are read by a strict grammar:
+//     a value that is exactly one string literal ('NY', quotes doubled inside) binds
+//     the literal's content, and a sort list (identifiers, optionally qualified by one
+//     table name, each optionally followed by ASC or DESC, separated by commas, no
+//     keyword among them) stands as written. Anything else is bound as it is.
 // Words are replaced in list order in one pass over the stored statement: at each
 // position the first listed word found there wins, so a word "ID" listed before "ID2"
 // also takes the "ID" of "ID2", while a value that holds another word is never
@@ -21,6 +26,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace ovaro {
@@ -44,5 +50,12 @@ TSqlSubstitution SubstituteSqlParams(const QString& storedSql, const std::vector
 // True when text may stand in SQL as it is outside a literal: digits with an optional
 // fraction, a comma-separated list of those, or an identifier that is no SQL keyword.
 bool IsInertSqlValue(const QString& text);
+
+// True when text is a sort list as described above ("name DESC, t.id").
+bool IsSqlSortList(const QString& text);
+
+// The content of text when it is exactly one single-quoted string literal (blanks around
+// it allowed, every quote inside doubled); nullopt otherwise.
+std::optional<QString> SqlStringLiteralContent(const QString& text);
 
 }  // namespace ovaro

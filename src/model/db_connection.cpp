@@ -82,4 +82,10 @@ TKvDBConnectionBase* FindDBConnection(const QString& name) {
   return nullptr;
 }
 
+void GetDBConnectionNames(QStringList& names) {
+  names.clear();
+  for (const auto& c : DBConnections())
+    if (c) names.append(c->Settings.DBConnectionName);
+}
+
 }  // namespace ovaro

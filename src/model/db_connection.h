@@ -5,6 +5,7 @@
 // anything.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,5 +71,8 @@ TDBConnectionList& DBConnections();
 void SetThreadConnectionList(TDBConnectionList* list);
 // The first connection of the current list named exactly so; nullptr when none.
 TKvDBConnectionBase* FindDBConnection(const QString& name);
+// Empties names, then adds the name of every connection of the current list in list
+// order (duplicates and empty names included), for the designer's pick lists.
+void GetDBConnectionNames(QStringList& names);
 
 }  // namespace ovaro

@@ -12,12 +12,17 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "platform/color_pick.h"
+
 namespace ovaro {
 
 namespace {
 
 std::mutex g_providerMutex;
 std::function<std::vector<TFrameColorEntry>()> g_provider;
+
+constexpr int kColorRole = Qt::UserRole;
+constexpr int kCustomRole = Qt::UserRole + 1;
 
 QIcon Swatch(TColor color) {
   QPixmap pixmap(16, 12);
@@ -45,7 +50,11 @@ TReportFrameForm::TReportFrameForm(QWidget* parent) : QDialog(parent) {
     std::lock_guard lock(g_providerMutex);
     if (g_provider) entries = g_provider();
   }
+  // First the row for a colour of one's own, picked in the colour dialog.
+  color_->addItem(Swatch(clBlack), QStringLiteral("Custom"), QVariant(clBlack));
+  color_->setItemData(0, true, kCustomRole);
   for (const TFrameColorEntry& entry : entries) color_->addItem(Swatch(entry.Color), entry.Name, QVariant(entry.Color));
+  pick_ = new TCustomColorPick(color_, kColorRole, kCustomRole, [this](TColor chosen) { ShowCustomColor(chosen); });
   form->addRow(QStringLiteral("Color:"), color_);
 
   style_ = new QComboBox(this);
@@ -80,13 +89,20 @@ TReportFrameForm::TReportFrameForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TReportFrameForm::SelectColor(TColor color) {
-  int index = color_->findData(QVariant(color));
-  if (index < 0) {
-    // Any colour can be held: one not listed shows on a custom entry at the top.
-    color_->insertItem(0, Swatch(color), QStringLiteral("Custom"), QVariant(color));
-    index = 0;
-  }
-  color_->setCurrentIndex(index);
+  for (int row = 0; row < color_->count(); ++row)
+    if (!color_->itemData(row, kCustomRole).toBool() && color_->itemData(row, kColorRole).toInt() == color) {
+      color_->setCurrentIndex(row);
+      return;
+    }
+  // Any colour can be held: one not listed shows on the custom row.
+  ShowCustomColor(color);
+}
+
+void TReportFrameForm::ShowCustomColor(TColor color) {
+  color_->setItemData(0, QVariant(color), kColorRole);
+  color_->setItemIcon(0, Swatch(color));
+  color_->setCurrentIndex(0);
+  pick_->SetRestoreRow(0);
 }
 
 bool TReportFrameForm::EditReportFrame(TColor& frameColor, int& frameStyle, int& frameSize, bool& drawLeft,

@@ -1,7 +1,8 @@
 #pragma once
 // The "Frame" dialog: edits the frame of a report band or report control (colour, pen
 // style, width and the four sides). The pen style is shown in a hidden list, so it passes
-// through unchanged unless the caller's value was already one of the seven styles.
+// through unchanged unless the caller's value was already one of the seven styles. The
+// colour box's first row, "Custom", takes any colour through the colour dialog.
 
 #include <QDialog>
 #include <functional>
@@ -15,6 +16,8 @@ class QLabel;
 class QSpinBox;
 
 namespace ovaro {
+
+class TCustomColorPick;
 
 struct TFrameColorEntry {
   QString Name;  // as shown ("Black", "Btn Face")
@@ -47,8 +50,10 @@ class TReportFrameForm : public QDialog {
 
  private:
   void SelectColor(TColor color);
+  void ShowCustomColor(TColor color);
 
   QComboBox* color_ = nullptr;
+  TCustomColorPick* pick_ = nullptr;
   QComboBox* style_ = nullptr;
   QLabel* styleLabel_ = nullptr;
   QSpinBox* width_ = nullptr;

@@ -141,11 +141,15 @@ void PaintRepShape(QPainter& p, const TRepControlSettings& s, const QRectF& r) {
 
 namespace {
 
-void PaintImage(QPainter& p, const QImage& image, const TRepControlSettings& s, const QRectF& r) {
+void PaintImage(QPainter& p, const QImage& image, const TRepControlSettings& s, const QRectF& r, double scale) {
   if (image.isNull()) return;
   p.save();
   p.setClipRect(r);
-  if (s.Stretch) {
+  if (s.Kind == otRepContainer) {
+    // The object as it looks on the form, at the report's zoom, from the control's
+    // corner and cut at its edges: stretching and centring are for pictures.
+    p.drawImage(QRectF(r.topLeft(), QSizeF(image.size()) * scale), image);
+  } else if (s.Stretch) {
     p.drawImage(r, image);
   } else if (s.Center) {
     const QRectF at(r.center().x() - image.width() / 2.0, r.center().y() - image.height() / 2.0, image.width(),
@@ -179,6 +183,7 @@ QString DataFieldText(const TRepItemModel& item) {
 TPreparedBand PrepareBand(const TRepBandModel& band, double scale, double width, const TBandValues& values) {
   TPreparedBand out;
   out.Height = band.Height * scale;
+  out.Scale = scale;
   for (const TRepItemModel& item : band.Items) {
     const TRepControlSettings& s = item.Settings;
     TPreparedItem p;
@@ -264,7 +269,7 @@ void PaintBand(QPainter& painter, const TRepBandModel& band, const TPreparedBand
     if (s.Kind == otRepShape) {
       PaintRepShape(painter, s, r);
     } else if (!p.IsText) {
-      PaintImage(painter, p.Image, s, r);
+      PaintImage(painter, p.Image, s, r, prepared.Scale);
     } else if (p.Document) {
       painter.save();
       painter.translate(r.topLeft());

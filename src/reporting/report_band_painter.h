@@ -41,6 +41,7 @@ struct TPreparedItem {
 struct TPreparedBand {
   std::vector<TPreparedItem> Items;
   double Height = 0;  // paper pixels, stretched
+  double Scale = 1;   // paper pixels per design pixel
 };
 
 // The font a control prints with: the stored point size as pixels at 96 dpi.

@@ -50,6 +50,8 @@ struct TReportEngine::TState {
   bool Stop = false;
   std::map<const TRepItemModel*, double> Sums;
   TRepBandModel TitleStrip;  // the run-time title band
+  // Where the data sets stood before the run; put back however it ends.
+  std::vector<std::pair<QPointer<TDataSet>, int>> Positions;
 };
 
 TReportEngine::TReportEngine(TReportModel& model, std::shared_ptr<TPageDocument> document)
@@ -65,6 +67,36 @@ std::shared_ptr<TPageDocument> RunReport(TReportModel& model) {
 }
 
 void TReportEngine::Run() {
+  try {
+    Lay();
+  } catch (...) {
+    // The page being made is dropped; the pages made so far stay readable.
+    if (state_->Painter) {
+      state_->Painter->end();
+      state_->Painter.reset();
+    }
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+void TReportEngine::Finish() {
+  TState& st = *state_;
+  for (auto& [ds, recNo] : st.Positions) {
+    try {
+      if (ds && ds->Active() && !ds->IsEmpty()) ds->SetRecNo(recNo);
+    } catch (const std::exception&) {
+      // A data set that cannot move back stays where it is; the others still go back.
+    }
+  }
+  st.Positions.clear();
+  document_->Cancelled = st.Stop;
+  document_->Percent = 100;
+  document_->Finished = true;
+}
+
+void TReportEngine::Lay() {
   TState& st = *state_;
   TPageDocument& doc = *document_;
   const TReportSettings& rs = model_.Settings;
@@ -89,13 +121,36 @@ void TReportEngine::Run() {
   const std::vector<int> details = bandsOf(rbDetail);
   const std::vector<int> footers = bandsOf(rbPageFooter);
 
+  // A sub-detail band with a header or footer takes the group header band right before
+  // it, or the group footer band right after it, in child order; those print around its
+  // records instead of once around the report's.
+  std::vector<int> headerOf(bands.size(), -1), footerOf(bands.size(), -1);
+  std::vector<bool> claimed(bands.size(), false);
+  for (size_t i = 0; i < bands.size(); ++i) {
+    if (!bands[i].IsSubDetail()) continue;
+    if (bands[i].Settings.HasHeader && i > 0 && bands[i - 1].Type() == rbGroupHeader && !claimed[i - 1]) {
+      headerOf[i] = int(i - 1);
+      claimed[i - 1] = true;
+    }
+    if (bands[i].Settings.HasFooter && i + 1 < bands.size() && bands[i + 1].Type() == rbGroupFooter &&
+        !claimed[i + 1]) {
+      footerOf[i] = int(i + 1);
+      claimed[i + 1] = true;
+    }
+  }
+  auto unclaimed = [&](uint8_t type) {
+    std::vector<int> out;
+    for (int i : bandsOf(type))
+      if (!claimed[size_t(i)]) out.push_back(i);
+    return out;
+  };
+
   // Data sets: the report's, then the sub-details'. Positions come back afterwards.
   TDataSet* main = details.empty() ? nullptr : model_.DataSet.data();
-  std::vector<std::pair<QPointer<TDataSet>, int>> positions;
   auto remember = [&](TDataSet* ds) {
     if (!ds) return;
     if (!ds->Active()) ds->Open();
-    if (ds->Active()) positions.emplace_back(ds, ds->RecNo());
+    if (ds->Active()) st.Positions.emplace_back(ds, ds->RecNo());
   };
   remember(main);
   for (const TRepBandModel& b : bands)
@@ -232,6 +287,8 @@ void TReportEngine::Run() {
       double y = content.bottom() - st.FooterReserve;
       for (int i : footers) y += printFixed(i, y);
     }
+    // The report's own frame goes around the printable area of every page.
+    PaintFrame(*st.Painter, rs.Frame, content);
     st.Painter->end();
     st.Painter.reset();
     st.Picture.setBoundingRect(QRect(QPoint(0, 0), st.Setup.PageSize.toSize()));
@@ -241,12 +298,32 @@ void TReportEngine::Run() {
     if (doc.CancelRequested.load()) st.Stop = true;
   };
 
+  auto widthOf = [&](const TRepBandModel& band) { return Flows(band.Type()) ? st.Setup.ColumnWidth : content.width(); };
+  auto bandNamed = [&](const QString& name) {
+    for (int i = 0; i < static_cast<int>(bands.size()); ++i)
+      if (!name.isEmpty() && bands[i].ObjectName == name) return i;
+    return -1;
+  };
+  // The room the bands linked to this one (LinkBandName, band after band) take, so they
+  // print on the same page as it.
+  auto linkedHeight = [&](int index) {
+    double height = 0;
+    std::vector<bool> seen(bands.size(), false);
+    seen[size_t(index)] = true;
+    for (int next = bandNamed(bands[index].Settings.LinkBandName); next >= 0 && !seen[size_t(next)];
+         next = bandNamed(bands[next].Settings.LinkBandName)) {
+      seen[size_t(next)] = true;
+      height += PrepareBand(bands[next], scale, widthOf(bands[next]), currentValues()).Height;
+    }
+    return height;
+  };
+
   printBand = [&](int index) {
     if (st.Stop) return;
     const TRepBandModel& band = bands[index];
     const uint8_t type = band.Type();
     const bool flows = Flows(type);
-    const double width = flows ? st.Setup.ColumnWidth : content.width();
+    const double width = widthOf(band);
     if (!flows) {
       // Full-width bands go below everything on the page, in every column.
       st.Y = std::max(st.Y, st.MaxY);
@@ -260,7 +337,7 @@ void TReportEngine::Run() {
 
     TPreparedBand prepared = PrepareBand(band, scale, width, currentValues());
     const bool nowAtTop = !st.ColumnUsed && st.Y <= st.ColumnTop + 0.5;
-    if (st.Y + prepared.Height > bottom() && !nowAtTop && !header) {
+    if (st.Y + prepared.Height + linkedHeight(index) > bottom() && !nowAtTop && !header) {
       newColumnOrPage(!flows);
       if (st.Stop) return;
       // The page number or column may show in the band.
@@ -289,12 +366,15 @@ void TReportEngine::Run() {
         QPointer<TDataSet> ds = b.DataSet;
         if (!ds || !ds->Active()) continue;
         ds->First();
+        const bool any = !ds->Eof();
+        if (any && headerOf[size_t(i)] >= 0) printBand(headerOf[size_t(i)]);
         while (!st.Stop && ds && !ds->Eof()) {
           visit(ds);
           self(i, std::vector<int>{i}, depth + 1, self);
           if (st.Stop || !ds) break;
           ds->Next();
         }
+        if (any && footerOf[size_t(i)] >= 0) printBand(footerOf[size_t(i)]);
       }
     };
     subs(true);
@@ -312,7 +392,7 @@ void TReportEngine::Run() {
   }
   if (!(empty && !rs.PrintIfEmpty)) {
     startPage();
-    for (int i : bandsOf(rbGroupHeader)) printBand(i);
+    for (int i : unclaimed(rbGroupHeader)) printBand(i);
     if (main && !empty) {
       QPointer<TDataSet> walked = main;
       main->First();
@@ -329,17 +409,11 @@ void TReportEngine::Run() {
       printRecordGroup(-1, details, 0, printRecordGroup);
     }
     if (!st.Stop) {
-      for (int i : bandsOf(rbGroupFooter)) printBand(i);
+      for (int i : unclaimed(rbGroupFooter)) printBand(i);
       for (int i : bandsOf(rbSummary)) printBand(i);
     }
     if (st.Painter) endPage(true);
   }
-
-  for (auto& [ds, recNo] : positions)
-    if (ds && ds->Active() && !ds->IsEmpty()) ds->SetRecNo(recNo);
-  doc.Cancelled = st.Stop;
-  doc.Percent = 100;
-  doc.Finished = true;
 }
 
 }  // namespace ovaro

@@ -8,6 +8,11 @@
 // and the page footer at the foot of every page (not on the last unless LastPageFooter).
 // Group header and footer bands print once before and after the records, child bands
 // after the band in front of them when that band has a child; wild bands do not print.
+// A sub-detail band that has a header (footer) prints the group header band right before
+// it (the group footer band right after it) in child order before (after) its records,
+// for each record group that has records. A band whose LinkBandName names another band
+// goes to the next page or column unless the bands linked to it, one after the other,
+// fit under it too. The report's frame goes around the printable area of every page.
 
 #include <functional>
 #include <memory>
@@ -29,10 +34,16 @@ class TReportEngine {
   std::function<void(TPageDocument&)> OnPage;
 
   // Makes every page. The data sets' positions are restored afterwards. The document
-  // ends Finished, and Cancelled when a reader asked to stop.
+  // ends Finished, and Cancelled when a reader asked to stop. A data set that cannot be
+  // opened or read throws EDatabaseError out of Run (other failures their own
+  // exception); the document is then Finished all the same, with the pages made before,
+  // and the positions are restored.
   void Run();
 
  private:
+  void Lay();
+  void Finish();
+
   struct TState;
   TReportModel& model_;
   std::shared_ptr<TPageDocument> document_;

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -126,7 +128,11 @@ void TRepPreviewForm::PreviewReport(std::shared_ptr<TPageDocument> document) {
   current_ = 0;
   zoomMode_ = zmFit;
   if (QAction* fit = ActionNamed(QStringLiteral("Zoom to fit"))) fit->setChecked(true);
-  show();
+  // Maximised as the window manager does it; where none acts on the request (a bare X
+  // server), the window has taken the screen's free area itself, never its minimum size.
+  if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen())
+    setGeometry(screen->availableGeometry());
+  showMaximized();
   Refresh();
   if (document_ && !document_->Finished) poll_->start();
 }
@@ -210,7 +216,6 @@ TRepPreviewForm* ShowReportPreview(std::shared_ptr<TPageDocument> document, QWid
   // No parent: the window belongs to the application and outlives the form that asked.
   auto* form = new TRepPreviewForm(nullptr);
   form->PreviewReport(std::move(document));
-  form->showMaximized();
   return form;
 }
 

@@ -31,8 +31,8 @@ class TRepPreviewForm : public QMainWindow {
   explicit TRepPreviewForm(QWidget* parent = nullptr);
   ~TRepPreviewForm() override;
 
-  // Attaches the document, starts following it, shows the window (not modal) and zooms
-  // to fit the page.
+  // Attaches the document, starts following it, shows the window maximised (not modal)
+  // and zooms to fit the page.
   void PreviewReport(std::shared_ptr<TPageDocument> document);
 
   // The pages the document has made available so far.

@@ -100,14 +100,11 @@ void DoExecuteSQLAction(TKivoForm& form, const TKvAction& action) {
 
 // --- reports --------------------------------------------------------------------------
 
-// The report interface of the object named by Param1; nullptr (after saying so) when the
-// object is no report, nullptr silently when there is no such object.
+// The report interface of the object named by Param1; nullptr, silently, when there is no
+// such object or it is no report (the command then does nothing).
 TReportCommands* ReportOf(TKivoForm& form, const TKvAction& action) {
   TKvObject* object = form.GetKvObjectFromName(action.Param1);
-  if (!object) return nullptr;
-  if (auto* report = dynamic_cast<TReportCommands*>(object->ObjectControl.get())) return report;
-  ShowMessage(NotAReportText(action.Param1), QStringLiteral("Information"), TMsgIcon::Information, mbOk);
-  return nullptr;
+  return object ? dynamic_cast<TReportCommands*>(object->ObjectControl.get()) : nullptr;
 }
 
 void DoReportAction(TKivoForm& form, const TKvAction& action) {
@@ -190,10 +187,6 @@ void FollowExitRequest(TKivoForm* form) {
 }
 
 }  // namespace
-
-QString NotAReportText(const QString& objectName) {
-  return QStringLiteral("The object \"%1\" is not a report.").arg(objectName);
-}
 
 bool OpenFormWindow(int index, int mode, bool anyKeyClose, TKivoForm* parent, int closeAfterMs) {
   TKivoProject& project = KivoProject();

@@ -42,7 +42,4 @@ void DoSetFocusAction(TKivoForm& form, TKvAction& action);
 // ctLoop: Actions1 while the label's integer variable is above 0, counting it down.
 void DoLoopAction(TKivoForm& form, TKvAction& action);
 
-// The box shown when a report command names an object that is no report.
-QString NotAReportText(const QString& objectName);
-
 }  // namespace ovaro

@@ -495,14 +495,23 @@ void WriteControlProperty(TKvWidgetComponent& c, const QString& name, const TKvV
       });
       return;
     }
-    auto* source = dynamic_cast<TKvRichText*>(v.Rich);
-    if (!source || source == r) return;
-    const TRichTextSettings& from = FreshSettings(*source);
-    const QByteArray document = from.Document;
-    const bool plain = from.PlainText;
+    if (v.Rich == r) return;
+    if (auto* source = dynamic_cast<TKvRichText*>(v.Rich)) {
+      const TRichTextSettings& from = FreshSettings(*source);
+      const QByteArray document = from.Document;
+      const bool plain = from.PlainText;
+      ChangeSettings(*r, [&](auto& s) {
+        s.Document = document;
+        s.PlainText = plain;
+      });
+      return;
+    }
+    // Any other rich kind gives its stored bytes, as a BLOB field does.
+    const std::optional<QByteArray> document = RichBytes(v.Rich);
+    if (!document) return;
     ChangeSettings(*r, [&](auto& s) {
-      s.Document = document;
-      s.PlainText = plain;
+      s.Document = *document;
+      s.PlainText = false;
     });
     return;
   }

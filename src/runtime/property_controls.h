@@ -55,6 +55,9 @@ void WriteDataSetProperty(TKvObject& object, const QString& name, const TKvValue
 bool PictureFromField(const TField& field, TKvPicture& out);
 // The rich text a BLOB field holds; empty for null.
 QByteArray RichTextFromField(const TField& field);
+// The stored bytes of a rich component (rich text, data-aware rich text); nullopt for
+// another kind.
+std::optional<QByteArray> RichBytes(TKvWidgetComponent* c);
 
 // Lists as one text: every line followed by a line break, as a list's text reads; a
 // trailing break adds no empty line when the text is split again.

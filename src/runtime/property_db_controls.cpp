@@ -141,7 +141,8 @@ bool WriteLists(TKvWidgetComponent& c, const QString& name, const TKvValue& v) {
   return true;
 }
 
-// The stored bytes of any rich component.
+}  // namespace
+
 std::optional<QByteArray> RichBytes(TKvWidgetComponent* c) {
   if (auto* db = dynamic_cast<TKvDBRichText*>(c)) return db->RichText();
   if (auto* r = dynamic_cast<TKvRichText*>(c)) {
@@ -150,8 +151,6 @@ std::optional<QByteArray> RichBytes(TKvWidgetComponent* c) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<bool> ReadDBControlProperty(TKvWidgetComponent& c, const QString& name, TKvValue& out) {
   if (auto* g = dynamic_cast<TKvDBGrid*>(&c)) {

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -47,14 +48,32 @@ class StderrUiServices : public UiServices {
 };
 
 int g_signalPipe[2] = {-1, -1};
+bool g_terminating = false;
 
 void OnTerminateSignal(int) {
   const char c = 1;
-  // Only async-signal-safe work here: the event loop picks the byte up.
+  // Only async-signal-safe work here: whichever event loop runs picks the byte up.
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGTERM and SIGINT end the event loop, so shutdown runs in its normal order.
+// Ends the program from wherever it waits: the modal boxes and dialogs open now are
+// closed (a box answers as cancelled), every event loop is left, and a loop started
+// while the stack unwinds returns at once. Start actions stop before their next action
+// and the main loop is not entered, so shutdown runs in its normal order.
+void Terminate() {
+  g_terminating = true;
+  ProcessState().exitRequested = true;
+  for (int i = 0; i < 100; ++i) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+    if (modal->isVisible()) modal->hide();
+  }
+  // Unlike quit(), this also works before the main loop runs and asks no window.
+  QCoreApplication::exit(0);
+}
+
+// SIGTERM and SIGINT end the program through Terminate.
 void InstallTerminationHandlers(QObject* owner) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
@@ -62,7 +81,7 @@ void InstallTerminationHandlers(QObject* owner) {
     notifier->setEnabled(false);
     char c;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &c, 1);
-    QCoreApplication::quit();
+    Terminate();
   });
   struct sigaction sa {};
   sa.sa_handler = OnTerminateSignal;
@@ -288,7 +307,7 @@ int RunApplication(int argc, char** argv) {
   }
 
   int status = 0;
-  if (runLoop) status = app.exec();
+  if (runLoop && !g_terminating) status = app.exec();
 
   // Shutdown: the project (connections closed, forms and lists freed), the windows, the
   // shared form; then bring back the designer that started us.

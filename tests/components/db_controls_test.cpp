@@ -5,14 +5,20 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QImageWriter>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -795,6 +801,197 @@ TEST_F(DBControlsData, StoredPopupMenuReplacesTheOwnMenu) {
   stored->addAction("Stored item");
   emit image.Widget()->customContextMenuRequested(QPoint(5, 5));
   EXPECT_FALSE(image.PopMenu()->isVisible());
+}
+
+// MaxLength limits what is typed, pasted or composed (a line break counts as the CR LF it
+// is stored as); text the program sets is not cut.
+TEST_F(DBControlsData, MemoMaxLengthLimitsTyping) {
+  TKvDBMemo memo;
+  memo.Settings.MaxLength = 12;
+  Bind(memo, "notes");
+  QPlainTextEdit* edit = memo.Memo();
+  edit->moveCursor(QTextCursor::End);
+  Type(edit, "abcdef");
+  EXPECT_EQ(edit->toPlainText(), "line oneabcd");
+  SendKey(edit, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(edit->toPlainText(), "line oneabc");
+  SendKey(edit, Qt::Key_Return, "\r");
+  EXPECT_EQ(edit->toPlainText(), "line oneabc") << "a line break needs two characters";
+  Type(edit, "xy");
+  EXPECT_EQ(edit->toPlainText(), "line oneabcx");
+
+  QInputMethodEvent composed;
+  composed.setCommitString("zz");
+  edit->selectAll();
+  QApplication::sendEvent(edit, &composed);
+  EXPECT_EQ(edit->toPlainText(), "zz") << "replacing the selection frees its room";
+
+  edit->selectAll();
+  QGuiApplication::clipboard()->setText("0123456789\nabcdef");
+  edit->paste();
+  EXPECT_EQ(edit->toPlainText(), "0123456789\n");
+  people_->Post();
+  EXPECT_EQ(Stored("notes", 1).toString(), "0123456789\r\n");
+
+  ASSERT_TRUE(memo.SetMemoText("a text longer than twelve characters"));
+  people_->Post();
+  EXPECT_EQ(Stored("notes", 1).toString(), "a text longer than twelve characters");
+
+  // Without a limit the memo takes everything.
+  TKvDBMemo open;
+  Bind(open, "notes");
+  open.Memo()->moveCursor(QTextCursor::End);
+  Type(open.Memo(), "more");
+  EXPECT_EQ(open.Memo()->toPlainText(), "a text longer than twelve charactersmore");
+  people_->Cancel();
+}
+
+// The image's and rich text's menu keys work with their menus closed, before the
+// window's own shortcuts, and only when the item would be enabled.
+TEST_F(DBControlsData, MenuShortcutsWorkWithTheMenuClosed) {
+  test::ScopedScriptedUi ui;
+  QWidget window;
+  window.resize(400, 300);
+  int windowCopies = 0;
+  auto* windowCopy = new QAction(&window);
+  windowCopy->setShortcut(QKeySequence("Ctrl+C"));
+  QObject::connect(windowCopy, &QAction::triggered, &window, [&] { ++windowCopies; });
+  window.addAction(windowCopy);
+
+  TKvDBImage image;
+  Bind(image, "photo");
+  image.Widget()->setParent(&window);
+  image.Widget()->setGeometry(0, 0, 100, 100);
+  TKvDBRichText rich;
+  Bind(rich, "bio");
+  rich.Widget()->setParent(&window);
+  rich.Widget()->setGeometry(100, 0, 200, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  image.Widget()->setFocus();
+  QGuiApplication::clipboard()->setImage(TestImage(6, 5));
+  QTest::keyClick(image.Widget(), Qt::Key_V, Qt::ControlModifier);
+  people_->Post();
+  EXPECT_TRUE(Stored("photo", 1).toByteArray().startsWith("BM"));
+
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(image.Widget(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(6, 5));
+  EXPECT_EQ(windowCopies, 0) << "the control's key goes first";
+
+  QTest::keyClick(image.Widget(), Qt::Key_X, Qt::ControlModifier);
+  people_->Post();
+  EXPECT_TRUE(Stored("photo", 1).isNull());
+
+  // A disabled item does nothing: nothing to copy now.
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(image.Widget(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+
+  // Ctrl+L opens the file dialog of each.
+  const QString file = dir_.filePath("note.rtf");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi From a file\\par}");
+  }
+  ui.ui().QueueFile(file);
+  rich.Widget()->setFocus();
+  QTest::keyClick(rich.Widget(), Qt::Key_L, Qt::ControlModifier);
+  ASSERT_EQ(ui.ui().FileRequests().size(), 1u);
+  EXPECT_EQ(rich.Edit()->toPlainText(), "From a file");
+  people_->Post();
+  EXPECT_TRUE(Stored("bio", 1).toByteArray().startsWith("{\\rtf1"));
+  ui.ui().QueueFile(std::nullopt);
+  image.Widget()->setFocus();
+  QTest::keyClick(image.Widget(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(ui.ui().FileRequests().size(), 2u);
+
+  // A stored popup menu replaces the menu and its keys: the window's shortcut runs.
+  auto* stored = new QMenu(image.Widget());
+  stored->setObjectName("ovaroPopupMenu");
+  stored->addAction("Stored item");
+  QGuiApplication::clipboard()->setImage(TestImage(3, 3));
+  QTest::keyClick(image.Widget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(people_->State(), dsBrowse);
+  QTest::keyClick(image.Widget(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(windowCopies, 1);
+}
+
+// A lookup whose ListField names several fields shows them as columns: the combo's
+// drop-down as a table, the list box row by row; the combo's drop-down takes its stored
+// alignment when it is wider than the box.
+TEST_F(DBControlsData, LookupListFieldsShowAsColumnsAndTheDropDownAligns) {
+  Exec("ALTER TABLE cities ADD COLUMN country TEXT");
+  Exec("UPDATE cities SET country = CASE id WHEN 10 THEN 'France' WHEN 20 THEN 'Norway' ELSE 'Italy' END");
+  cities_->Close();
+  ASSERT_TRUE(cities_->Open());
+
+  TKvDBLookupComboBox combo;
+  combo.Settings.Lookup.KeyField = "id";
+  combo.Settings.Lookup.ListField = "name;country";
+  combo.Settings.DropDownWidth = 300;
+  Bind(combo, "city_id", &citySource_);
+  QComboBox* box = combo.Combo();
+  ASSERT_EQ(box->count(), 3);
+  EXPECT_EQ(box->currentText(), "Oslo");
+  ASSERT_EQ(box->model()->columnCount(), 2);
+  EXPECT_EQ(box->model()->index(1, 1).data().toString(), "Norway");
+  EXPECT_NE(qobject_cast<QTableView*>(box->view()), nullptr);
+  combo.Settings.Lookup.ListFieldIndex = 1;
+  combo.ApplySettings();
+  EXPECT_EQ(box->currentText(), "Norway") << "the text is the column at ListFieldIndex";
+
+  QWidget window;
+  window.resize(600, 300);
+  box->setParent(&window);
+  box->setGeometry(250, 10, 120, 24);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+  for (TDropDownAlign align : {daLeft, daRight, daCenter}) {
+    SCOPED_TRACE(int(align));
+    combo.Settings.DropDownAlign = align;
+    combo.ApplySettings();
+    box->showPopup();
+    QWidget* popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect shown = popup->geometry();
+    EXPECT_GE(shown.width(), 300);
+    if (align == daLeft) {
+      EXPECT_EQ(shown.left(), boxOnScreen.left());
+    } else if (align == daRight) {
+      EXPECT_EQ(shown.right(), boxOnScreen.right());
+    } else {
+      EXPECT_LE(std::abs(shown.center().x() - boxOnScreen.center().x()), 1);
+    }
+    box->hidePopup();
+  }
+
+  TKvDBLookupListBox list;
+  list.Settings.Lookup.KeyField = "id";
+  list.Settings.Lookup.ListField = "name;country";
+  Bind(list, "city_id", &citySource_);
+  QListWidget* rows = list.List();
+  rows->resize(240, 100);
+  ASSERT_EQ(rows->count(), 3);
+  EXPECT_EQ(rows->item(0)->text(), "Lyon");
+  // The second column is drawn: ink right of the first column on the first row only
+  // where its text stands.
+  const QImage shot = rows->grab().toImage();
+  const int rowHeight = rows->visualItemRect(rows->item(0)).height();
+  auto inkBetween = [&](int x0, int x1) {
+    int ink = 0;
+    for (int y = 2; y < rowHeight - 2; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (qGray(shot.pixel(x, y)) < 128) ++ink;
+    return ink;
+  };
+  const int firstWidth = QFontMetrics(rows->font()).horizontalAdvance("Lyon");
+  EXPECT_GT(inkBetween(firstWidth + 12, 200), 40) << "the country shows beside the name";
+  shot.save(dir_.filePath("lookup_list.png"));
 }
 
 TEST_F(DBControlsData, ControlsEmptyWhenTheDataSetCloses) {

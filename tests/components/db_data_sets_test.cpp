@@ -523,6 +523,14 @@ class TShopDb {
     return q.value(0).toInt();
   }
 
+  // Runs a statement on the checking connection; false when the database refuses it.
+  bool Exec(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(checker_, false));
+    const bool ok = q.exec(sql);
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return ok;
+  }
+
   QString NameOf(int id) {
     QSqlQuery q(QSqlDatabase::database(checker_, false));
     q.prepare("select name from t where id=?");
@@ -640,6 +648,12 @@ TEST_P(DBDataSetsOnDatabase, ParametersTakeTheirObjectsValues) {
          ASSERT_TRUE(t->Table()->Locate("id", 3));
        },
        {3}, ""},
+      // Values written for designs that pasted them into the statement.
+      {"one string literal binds its content", "select id from t where name = :N order by id", {{":N", "Edit1", ""}},
+       [](TTestForm& f) { f.AddEdit("Edit1", "'three'"); }, {3}, "select id from t where name = ? order by id"},
+      {"a sort list stands as written", "select id from t order by :Sort", {{":Sort", "Edit1", ""}},
+       [](TTestForm& f) { f.AddEdit("Edit1", "name DESC, id"); }, {2, 6, 3, 1, 4, 5},
+       "select id from t order by name DESC, id"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -914,6 +928,69 @@ TEST_P(DBDataSetsOnDatabase, TableFollowsItsStoredSettingsAndMaster) {
   EXPECT_TRUE(back.Settings.Active) << "written from the open table";
   EXPECT_EQ(back.Settings.Filter, "id > 2");
   EXPECT_TRUE(ui.requests().empty());
+}
+
+// A table's stored filter in the language stored projects use, evaluated on our side; a
+// filter that cannot be parsed shows no row and says so once, with its text.
+TEST_P(DBDataSetsOnDatabase, StoredFiltersAreEvaluatedAndABrokenOneShowsNoRow) {
+  ASSERT_TRUE(db_->Exec("create table events (id integer primary key, made date)"));
+  ASSERT_TRUE(db_->Exec("insert into events values (1, '2019-12-31'), (2, '2020-01-01'), (3, '2020-06-15'), "
+                        "(4, NULL)"));
+  struct Case {
+    const char* name;
+    const char* table;
+    QString filter;
+    std::vector<int> ids;
+    QString box;  // the one message, when the filter cannot be used
+  };
+  const Case cases[] = {
+      {"LIKE with %", "t", "name LIKE 't%'", {2, 3, 6}, ""},
+      {"LIKE with _", "t", "name like 'f___'", {4, 5}, ""},
+      {"NOT LIKE, parentheses, AND", "t", "NOT (name LIKE '%e%') AND id < 5", {2, 4}, ""},
+      {"OR and IS NULL", "events", "made IS NULL OR id = 1", {1, 4}, ""},
+      {"date literal", "events", "made > #1/1/2020#", {3}, ""},
+      {"date literal, ISO, time of day", "events", "made >= #2020-01-01# OR made < #12/31/19 12:00 PM#", {1, 2, 3},
+       ""},
+      {"quotes stay inside the text", "t", "name = 'x'' OR ''1''=''1'", {}, ""},
+      {"unclosed text", "t", "name LIKE 'A", {},
+       "Failed to filter DBTable \"Table1\". Filter syntax error at position 11: text value is not closed by a "
+       "quote (filter: \"name LIKE 'A\")"},
+      {"impossible date", "events", "made > #13/45/2020#", {},
+       "Failed to filter DBTable \"Table1\". Filter syntax error at position 8: invalid date #13/45/2020# (filter: "
+       "\"made > #13/45/2020#\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_ = std::make_unique<TTestForm>();
+    test::ScopedScriptedUi ui;
+    TKvDBTable* t = AddTable(c.table);
+    TDBTableSettings s;
+    s.DatabaseName = "Shop";
+    s.TableName = c.table;
+    s.Filter = c.filter;
+    s.Filtered = true;
+    s.IndexFieldNames = "id";
+    ASSERT_TRUE(Load(*t, test::PayloadOf(s, kDBTableCodes)));
+    ASSERT_TRUE(t->DoActive(true, 1));
+    EXPECT_EQ(Ids(t->Table()), c.ids);
+    // Reopening shows the same rows and no second box.
+    ASSERT_TRUE(t->DoActive(true, 1));
+    EXPECT_EQ(Ids(t->Table()), c.ids);
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(ui.requests().empty()) << ui.requests().front().text.toStdString();
+    } else {
+      ASSERT_EQ(ui.requests().size(), 1u);
+      EXPECT_EQ(ui.requests()[0].text, c.box);
+      EXPECT_EQ(ui.requests()[0].icon, TMsgIcon::Error);
+      // Written back as stored; unfiltered, every row shows.
+      TDBTableSettings saved = s;
+      saved.Active = true;
+      EXPECT_EQ(Save(*t), test::PayloadOf(saved, kDBTableCodes));
+      t->Table()->SetFiltered(false);
+      EXPECT_EQ(Ids(t->Table()).size(), std::string(c.table) == "t" ? 6u : 4u);
+    }
+    ExpectTablesIntact();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DBDataSetsOnDatabase, ::testing::Values(kSqlite, kPostgres),

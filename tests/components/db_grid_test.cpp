@@ -427,6 +427,56 @@ TEST_P(DBGridOnDatabase, AnUntouchedInsertIsDroppedWhenTheCursorLeaves) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM t").toInt(), 5);
 }
 
+// Down on the last row adds a record when the grid may insert; Esc drops one nothing was
+// typed into, and Down on such a record adds no second one.
+TEST_P(DBGridOnDatabase, DownOnTheLastRowAppendsAndEscapeDropsTheUntouchedRecord) {
+  test::ScopedMode mode(test::ScopedMode::Desktop);
+  test::ScopedScriptedUi ui;
+  auto press = [this](int key) {
+    QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(View(), &k);
+  };
+  View()->setFocus();
+  ds_->Last();
+  press(Qt::Key_Down);
+  EXPECT_EQ(ds_->State(), dsInsert);
+  ASSERT_EQ(Model()->rowCount(), 6);
+  EXPECT_EQ(View()->currentIndex().row(), 5);
+  EXPECT_EQ(Model()->headerData(5, Qt::Vertical).toString(), TDBGridModel::IndicatorText(dsInsert));
+  press(Qt::Key_Down);
+  EXPECT_EQ(Model()->rowCount(), 6) << "an untouched new record gets no second one";
+  press(Qt::Key_Escape);
+  EXPECT_EQ(ds_->State(), dsBrowse);
+  EXPECT_EQ(Model()->rowCount(), 5);
+  EXPECT_EQ(View()->currentIndex().row(), 4);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM t").toInt(), 5);
+
+  // Typed into, the new record is posted by the next Down, which adds another.
+  press(Qt::Key_Down);
+  TypeInto(5, Column("id"), "77");
+  TypeInto(5, Column("name"), "golf");
+  press(Qt::Key_Down);
+  EXPECT_EQ(NameInDatabase(77), "golf");
+  EXPECT_EQ(ds_->State(), dsInsert);
+  EXPECT_EQ(Model()->rowCount(), 7);
+  press(Qt::Key_Escape);
+  EXPECT_EQ(Model()->rowCount(), 6);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM t").toInt(), 6);
+
+  // Down elsewhere only moves; a grid that may not edit never adds a record.
+  ds_->First();
+  press(Qt::Key_Down);
+  EXPECT_EQ(ds_->State(), dsBrowse);
+  EXPECT_EQ(ds_->RecNo(), 2);
+  grid_->Settings.ReadOnly = true;
+  grid_->ApplySettings();
+  ds_->Last();
+  press(Qt::Key_Down);
+  EXPECT_EQ(ds_->State(), dsBrowse);
+  EXPECT_EQ(Model()->rowCount(), 6);
+  EXPECT_TRUE(ui.requests().empty());
+}
+
 TEST_P(DBGridOnDatabase, DeleteAsksFirstAndRemovesTheRow) {
   test::ScopedMode mode(test::ScopedMode::Desktop);
   test::ScopedScriptedUi ui;

@@ -88,8 +88,11 @@ TEST_P(DataSetSearchTest, FilterIsEvaluatedHereAndNeverReachesTheDatabase) {
   EXPECT_TRUE(ds->Bof() && ds->Eof());
   ds->SetFilter(QStringLiteral("name = 'a*'"));
   EXPECT_EQ(Column(ds.get(), QStringLiteral("name")), QStringList{"alpha"});
+  // A text that cannot be parsed is kept all the same, says why and matches no row.
   EXPECT_THROW(ds->SetFilter(QStringLiteral("qty >")), EDatabaseError);
-  EXPECT_EQ(ds->Filter(), QStringLiteral("name = 'a*'"));
+  EXPECT_EQ(ds->Filter(), QStringLiteral("qty >"));
+  EXPECT_TRUE(ds->FilterError().contains(QStringLiteral("(filter: \"qty >\")"))) << ds->FilterError().toStdString();
+  EXPECT_EQ(ds->RecordCount(), 0);
   ds->SetFiltered(false);
   EXPECT_EQ(ds->RecordCount(), 4);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 4);

@@ -129,6 +129,55 @@ TEST(FilterExpression, Options) {
   ExpectCases(std::begin(noPartial), std::end(noPartial), foNoPartialCompare);
 }
 
+TEST(FilterExpression, LikePatternsAndDateLiterals) {
+  const TCase cases[] = {
+      // % and * any run, _ one character, the rest literally (regex characters too)
+      {"Name LIKE 'Sm%'", true}, {"Name LIKE 'S_ith'", true}, {"Name LIKE '%ith'", true},
+      {"Name LIKE '%mi%'", true}, {"Name LIKE 'Smith_'", false}, {"Name LIKE 'Smith%'", true},
+      {"Name LIKE 'Sm*'", true}, {"Name LIKE '%'", true}, {"Name LIKE 'sm%'", false},
+      {"Name LIKE 'S.*'", false}, {"Name LIKE '%%h'", true}, {"Name LIKE 'Smit'", false},
+      {"Name LIKE '_____'", true}, {"Name LIKE '______'", false}, {"Empty LIKE ''", true},
+      {"Empty LIKE '%'", true}, {"City LIKE 'O''N%'", true}, {"Code LIKE '00__'", true},
+      {"Qty LIKE '5'", true}, {"Born LIKE '1990-%'", true}, {"Name NOT LIKE 'A%'", true},
+      {"Name not like 'S%'", false}, {"NOT Name LIKE 'S%'", false},
+      // NULL on either side: LIKE and NOT LIKE are both false
+      {"Note LIKE '%'", false}, {"Note NOT LIKE 'x'", false}, {"Name LIKE NULL", false},
+      {"Name LIKE 'Sm%' AND (Qty > 4 OR Note IS NULL)", true},
+      // #date# literals: month/day/year (two-digit years windowed) or ISO, time optional
+      {"Born = #6/15/1990#", true}, {"Born = #06/15/1990#", true}, {"Born > #1/1/1990#", true},
+      {"Born < #1/1/1990#", false}, {"Born = #1990-06-15#", true}, {"Born > #12/31/89#", true},
+      {"Born < #1/1/49#", true}, {"#6/15/1990# = Born", true}, {"Born <> #6/16/1990#", true},
+      {"Stamp > #3/5/2024#", true}, {"Stamp = #3/5/2024 14:07#", true}, {"Stamp = #3/5/2024 2:07 PM#", true},
+      {"Stamp = #2024-03-05 14:07:00#", true}, {"Stamp < #3/5/2024 2:07:01 pm#", true},
+      {"Stamp > #3/5/2024 12:00 AM#", true}, {"Note > #1/1/2000#", false}, {"Name = #1/1/2000#", false},
+  };
+  ExpectCases(std::begin(cases), std::end(cases));
+  const TCase insensitive[] = {{"Name LIKE 'sm%'", true}, {"Name LIKE 'SMITH'", true}, {"Name LIKE 'x%'", false}};
+  ExpectCases(std::begin(insensitive), std::end(insensitive), foCaseInsensitive);
+}
+
+// A long pattern of runs against a long text ends at once.
+TEST(FilterExpression, LikeNeedsNoBacktrackingExplosion) {
+  TRow row;
+  row.Set("Long", QString(5000, QLatin1Char('a')));
+  QString pattern;
+  for (int i = 0; i < 200; ++i) pattern += QStringLiteral("%a");
+  QString error;
+  const auto filter = TFilterExpression::Parse("Long LIKE '" + pattern + "%b'", &error);
+  ASSERT_NE(filter, nullptr) << error.toStdString();
+  EXPECT_FALSE(filter->Matches(row.Lookup()));
+}
+
+TEST(FilterExpression, MatchingNothingRefusesEveryRowAndSaysWhy) {
+  const TRow row;
+  const auto filter = TFilterExpression::MatchingNothing("broken");
+  EXPECT_FALSE(filter->IsEmpty());
+  QString error;
+  EXPECT_FALSE(filter->Matches(row.Lookup(), &error));
+  EXPECT_EQ(error, "broken");
+  EXPECT_EQ(filter->Refusal(), "broken");
+}
+
 TEST(FilterExpression, EmptyTextMatchesEveryRow) {
   const TRow row;
   for (const char* text : {"", "   ", "\t\n"}) {
@@ -195,6 +244,16 @@ TEST(FilterExpression, SyntaxErrors) {
       {"Qty = - 5", "Filter syntax error at position 7: unexpected character '-'"},
       {"Qty = 1e999", "Filter syntax error at position 7: number out of range"},
       {"Name = \"Smith\"", "Filter syntax error at position 8: unexpected character '\"'"},
+      {"Born = #1/1/2020", "Filter syntax error at position 8: date value is not closed by '#'"},
+      {"Born = #13/45/2020#", "Filter syntax error at position 8: invalid date #13/45/2020#"},
+      {"Born = #2020/1/1#", "Filter syntax error at position 8: invalid date #2020/1/1#"},
+      {"Born = #1/1/120#", "Filter syntax error at position 8: invalid date #1/1/120#"},
+      {"Born = ##", "Filter syntax error at position 8: invalid date ##"},
+      {"Stamp = #3/5/2024 13:00 PM#", "Filter syntax error at position 9: invalid date #3/5/2024 13:00 PM#"},
+      {"Stamp = #3/5/2024 14:07 later#", "Filter syntax error at position 9: invalid date #3/5/2024 14:07 later#"},
+      {"Name NOT = 'x'", "Filter syntax error at position 10: expected LIKE"},
+      {"Name LIKE", "Filter syntax error at position 10: expected a field name or a value before the end of the text"},
+      {"Name LIKE 'a' LIKE 'b'", "Filter syntax error at position 15: expected AND or OR"},
   };
   for (const auto& c : cases) {
     QString error;

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,27 @@ TEST(SqlParams, SubstitutionTable) {
       {"absent word ignored", "where a=1", {{":Z", "x y"}}, "where a=1", {}},
       {"word holding a quote", "where a=X'Y and b='c'", {{"X'Y", "1"}}, "where a=1 and b='c'", {}},
       {"NUL dropped in literal", "where a=':N'", {{":N", QString("a") + QChar(u'\0') + "b"}}, "where a='ab'", {}},
+      // the two forms older designs pasted, read by their strict grammars
+      {"one literal binds its content", "where state = :State", {{":State", "'NY'"}}, "where state = ?", {"NY"}},
+      {"literal with doubled quotes", "where n=:N", {{":N", " 'O''Neil' "}}, "where n=?", {"O'Neil"}},
+      {"empty literal", "where n=:N", {{":N", "''"}}, "where n=?", {""}},
+      {"literal holding SQL stays text", "where n=:N", {{":N", "'x'' OR ''1''=''1'"}}, "where n=?",
+       {"x' OR '1'='1"}},
+      {"sort list stands", "order by :Sort", {{":Sort", "name DESC, id"}}, "order by name DESC, id", {}},
+      {"sort list any case, qualified", "order by :S", {{":S", "t.name asc,ID Desc"}}, "order by t.name asc,ID Desc",
+       {}},
+      {"two literals are bound", "where n=:N", {{":N", "'a' OR 'b'"}}, "where n=?", {"'a' OR 'b'"}},
+      {"literal and more is bound", "where n=:N", {{":N", "'NY' OR '1'='1'"}}, "where n=?", {"'NY' OR '1'='1'"}},
+      {"lone inner quote is bound", "where n=:N", {{":N", "'a'b'"}}, "where n=?", {"'a'b'"}},
+      {"unclosed literal is bound", "where n=:N", {{":N", "'NY"}}, "where n=?", {"'NY"}},
+      {"keyword in a sort list is bound", "order by :S", {{":S", "name, union"}}, "order by ?", {"name, union"}},
+      {"statement after a sort list is bound", "order by :S", {{":S", "name DESC; drop table t"}}, "order by ?",
+       {"name DESC; drop table t"}},
+      {"expression in a sort list is bound", "order by :S", {{":S", "name DESC, (select 1)"}}, "order by ?",
+       {"name DESC, (select 1)"}},
+      {"three words are bound", "order by :S", {{":S", "name DESC NULLS"}}, "order by ?", {"name DESC NULLS"}},
+      {"empty item is bound", "order by :S", {{":S", "name,,id"}}, "order by ?", {"name,,id"}},
+      {"literal inside a literal is doubled", "where n=':N'", {{":N", "'NY'"}}, "where n='''NY'''", {}},
   };
   for (const TSubstCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,11 +136,12 @@ class SqlParamsOnDatabase {
 
   void Fill() {
     QSqlQuery q(Db());
-    ASSERT_TRUE(q.exec("create table t (id integer primary key, name varchar(40))")) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("create table t (id integer primary key, name varchar(40), state varchar(2))"))
+        << q.lastError().text().toStdString();
     ASSERT_TRUE(q.exec("create table keep (k integer)"));
     ASSERT_TRUE(q.exec("insert into keep values (1)"));
     for (int i = 1; i <= 6; ++i)
-      ASSERT_TRUE(q.exec(QStringLiteral("insert into t values (%1, 'n%1')").arg(i)));
+      ASSERT_TRUE(q.exec(QStringLiteral("insert into t values (%1, 'n%1', '%2')").arg(i).arg(i % 2 ? "NY" : "CA")));
   }
 
   // The ids the substituted statement returns; a statement the database refuses
@@ -158,6 +181,7 @@ class SqlParamsOnDatabase {
       const char* word;
       const char* value;
       std::vector<int> ids;
+      bool anyOrder = false;  // bound into ORDER BY, the value orders nothing
     } cases[] = {
         {"select id from t where id=:ID order by id", ":ID", "5", {5}},
         {"select id from t where id in (:L) order by id", ":L", "2,4", {2, 4}},
@@ -170,12 +194,22 @@ class SqlParamsOnDatabase {
         {"select id from t where name=':N' order by id", ":N", "x' OR '1'='1", {}},
         {"select id from t where name=':N' order by id", ":N", "'; drop table keep; --", {}},
         {"select id from t where name=':N' order by id", ":N", "n1' or name like '%", {}},
+        {"select id from t where state = :State order by id", ":State", "'NY'", {1, 3, 5}},
+        {"select id from t where name = :N order by id", ":N", "'n4'", {4}},
+        {"select id from t order by :Sort", ":Sort", "name DESC, id", {6, 5, 4, 3, 2, 1}},
+        {"select id from t order by :Sort", ":Sort", "state desc, id", {1, 3, 5, 2, 4, 6}},
+        {"select id from t where state = :State order by id", ":State", "'NY' OR '1'='1'", {}},
+        {"select id from t where state = :State order by id", ":State", "'NY'; drop table keep; --", {}},
+        {"select id from t where state = :State order by id", ":State", "'x'' OR ''1''=''1'", {}},
+        {"select id from t order by :Sort", ":Sort", "name; drop table keep", {1, 2, 3, 4, 5, 6}, true},
+        {"select id from t order by :Sort", ":Sort", "id, (select k from keep)", {1, 2, 3, 4, 5, 6}, true},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.stored) + " with " + c.value);
       bool refused = false;
-      const std::vector<int> ids =
+      std::vector<int> ids =
           Run(QString::fromUtf8(c.stored), QString::fromUtf8(c.word), QString::fromUtf8(c.value), &refused);
+      if (c.anyOrder) std::sort(ids.begin(), ids.end());
       if (!c.ids.empty()) {
         EXPECT_FALSE(refused);
       }

@@ -120,6 +120,20 @@ TEST_F(DBConnection, FindIsExactAndFirstInListOrder) {
   EXPECT_EQ(FindDBConnection(QString()), nullptr);
 }
 
+TEST_F(DBConnection, NamesListEveryConnectionInOrderAfterEmptyingTheList) {
+  QStringList names{QStringLiteral("left over")};
+  GetDBConnectionNames(names);
+  EXPECT_TRUE(names.isEmpty());
+  for (const char* name : {"Main", "", "Other", "Main"}) {
+    auto c = std::make_unique<TKvDBConnectionBase>();
+    c->Settings.DBConnectionName = QString::fromLatin1(name);
+    DBConnections().push_back(std::move(c));
+  }
+  names = QStringList{QStringLiteral("left over")};
+  GetDBConnectionNames(names);
+  EXPECT_EQ(names, (QStringList{"Main", "", "Other", "Main"}));
+}
+
 TEST_F(DBConnection, EachThreadCanHaveItsOwnList) {
   auto shared = std::make_unique<TKvDBConnectionBase>();
   shared->Settings.DBConnectionName = QStringLiteral("Shared");

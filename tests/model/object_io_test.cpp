@@ -102,7 +102,8 @@ TEST_F(ObjectIo, ReadingReplacesChildrenComponentAndPopup) {
   target->PopupMenu = std::make_unique<TKvMenu>();
   target->PopupMenu->Items.push_back(test::MakeMenuItem(QStringLiteral("Old"), QStringLiteral("old"), TKvActions()));
   target->OnClickActions = test::MakeNestedActions(2, 2);
-  const test::TTestComponent* oldComponent = TestComponentOf(*target);
+  ASSERT_NE(TestComponentOf(*target), nullptr);
+  const int oldSerial = TestComponentOf(*target)->Serial;
   const int aliveBefore = test::TestKindAlive();
 
   TMemoryStream s(bytes);
@@ -112,7 +113,8 @@ TEST_F(ObjectIo, ReadingReplacesChildrenComponentAndPopup) {
   EXPECT_TRUE(target->OnClickActions.IsEmpty());
   ASSERT_EQ(target->Objects.size(), 1u);
   EXPECT_EQ(target->Objects[0]->ObjectName, QStringLiteral("Only"));
-  EXPECT_NE(TestComponentOf(*target), oldComponent);
+  ASSERT_NE(TestComponentOf(*target), nullptr);
+  EXPECT_NE(TestComponentOf(*target)->Serial, oldSerial) << "a new component, not the one read over";
   // Root + 4 children + 2 grandchildren went, root + 1 child came.
   EXPECT_EQ(test::TestKindAlive(), aliveBefore - 7 + 2);
 }

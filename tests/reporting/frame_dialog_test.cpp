@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "reporting/frame_dialog.h"
+#include "support/scripted_ui.h"
 
 namespace ovaro {
 namespace {
@@ -139,6 +140,43 @@ TEST_F(FrameDialog, AnUnlistedColourIsHeldOnACustomEntryAndWidthsStayInFourDigit
       true));
   EXPECT_EQ(frame.color, 0x123456);
   EXPECT_EQ(frame.size, 9999);  // the spin edit cannot show more
+}
+
+// The colour box offers a colour of one's own through the colour dialog, as the colour
+// box of the input controls does: picking "Custom" asks, an accepted colour is the frame's,
+// a cancelled dialog goes back to the colour shown before.
+TEST_F(FrameDialog, TheCustomRowTakesAColourFromTheColourDialog) {
+  test::ScopedScriptedUi ui;
+  auto pickCustom = [](TReportFrameForm& d) {
+    QComboBox* box = d.ColorBox();
+    const int row = box->findText(QStringLiteral("Custom"));
+    ASSERT_GE(row, 0);
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+  };
+  TFrame frame;
+  frame.color = clRed;
+  ui.ui().QueueColor(QColor(0x12, 0x34, 0x56));
+  EXPECT_TRUE(RunDialog(frame, pickCustom, true));
+  EXPECT_EQ(frame.color, TColor(0x563412));
+  ASSERT_EQ(ui.ui().ColorRequests().size(), 1u);
+
+  // Cancelled: the colour shown before stays, nothing changes.
+  ui.ui().QueueColor(QColor());
+  QString shown;
+  EXPECT_FALSE(RunDialog(
+      frame,
+      [&](TReportFrameForm& d) {
+        d.ColorBox()->setCurrentIndex(d.ColorBox()->findText("Blue"));
+        pickCustom(d);
+        shown = d.ColorBox()->currentText();
+        d.ColorBox()->setCurrentIndex(d.ColorBox()->findText("Custom"));
+        pickCustom(d);
+      },
+      false));
+  EXPECT_EQ(shown, QStringLiteral("Blue"));
+  EXPECT_EQ(ui.ui().ColorRequests().size(), 3u);
+  EXPECT_EQ(frame.color, TColor(0x563412));
 }
 
 TEST(FrameDialogFunction, CreatesRunsAndFreesTheDialog) {

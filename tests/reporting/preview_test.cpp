@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include "reporting/export_test_document.h"
 #include "reporting/report_output.h"
 #include "reporting/report_preview.h"
+#include "support/x_server.h"
 
 namespace ovaro {
 namespace {
@@ -42,6 +45,45 @@ int InkPixels(const QImage& image) {
     }
   }
   return ink;
+}
+
+// The preview opens maximised. On an X server without a window manager nobody acts on
+// the request, so the window must take the screen's room itself: the test runs itself
+// again there (the same test under xcb checks the window).
+TEST(ReportPreview, OpensMaximisedEvenWithoutAWindowManager) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    QPointer<TRepPreviewForm> form = ShowReportPreview(test::MakeThreePageDocument(), nullptr);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isMaximized());
+    delete form.data();
+
+    test::TXServer x;
+    if (!x.Start()) GTEST_SKIP() << "needs Xvfb";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", x.Display());
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ReportPreview.OpensMaximisedEvenWithoutAWindowManager"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    return;
+  }
+  QPointer<TRepPreviewForm> form = ShowReportPreview(test::MakeThreePageDocument(), nullptr);
+  ASSERT_TRUE(form);
+  const QRect room = form->screen()->availableGeometry();
+  EXPECT_TRUE(WaitFor([&] { return form->isVisible() && form->geometry().size() == room.size(); }))
+      << form->geometry().width() << " x " << form->geometry().height() << " on " << room.width() << " x "
+      << room.height();
+  // The page is no thumbnail: fitted into the window it is hundreds of pixels high.
+  EXPECT_GT(form->ZoomFactor() * 1123, 500);
+  form->grab().save(QStringLiteral(OVARO_BINARY_DIR "/preview_without_wm.png"));
+  delete form.data();
 }
 
 TEST(ReportPreview, ThreePagesShowPageOneOfThreeAndNavigationStopsAtTheEnds) {
@@ -80,8 +122,12 @@ TEST(ReportPreview, ThreePagesShowPageOneOfThreeAndNavigationStopsAtTheEnds) {
 
 TEST(ReportPreview, ZoomModesAreGroupedAndStartAtFit) {
   TRepPreviewForm form;
-  form.resize(1000, 700);
   form.PreviewReport(test::MakeThreePageDocument());
+  // Opened maximised; a landscape window of a known size from here on.
+  form.showNormal();
+  form.resize(1000, 700);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form.size(), QSize(1000, 700));
   EXPECT_EQ(form.ZoomMode(), TRepPreviewForm::zmFit);
   EXPECT_TRUE(form.ActionNamed(QStringLiteral("Zoom to fit"))->isChecked());
   const double fit = form.ZoomFactor();

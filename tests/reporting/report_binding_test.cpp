@@ -23,10 +23,14 @@
 #include "data/kv_db_connection.h"
 #include "model/project_body.h"
 #include "reporting/page_document.h"
+#include "reporting/report_preview.h"
 #include "runtime/action_hooks.h"
+#include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
+#include "runtime/general_form.h"
 #include "runtime/kivo_form.h"
 #include "runtime/object_factory.h"
+#include "support/fixture_builder.h"
 #include "support/scripted_ui.h"
 
 namespace ovaro {
@@ -73,6 +77,7 @@ class ReportBindingTest : public ::testing::Test {
     SetDoDBObjectsHook(nullptr);
     SetCloseDataSetsHook(nullptr);
     std::erase_if(DBConnections(), [this](const auto& c) { return c.get() == connection_; });
+    general_.reset();  // after the connection left its list
     QSqlDatabase::database(checker_, false).close();
     QSqlDatabase::removeDatabase(checker_);
     ResetProject(false, atNormal);
@@ -182,6 +187,7 @@ class ReportBindingTest : public ::testing::Test {
   const QString checker_ = "report-binding-checker";
   TKvDBConnection* connection_ = nullptr;
   std::unique_ptr<TKivoForm> form_;
+  std::unique_ptr<TGeneralForm> general_;  // the shared form exports ask for their file
 };
 
 TEST_F(ReportBindingTest, TheBindingLinksTheReportToTheFormsData) {
@@ -267,6 +273,58 @@ TEST_F(ReportBindingTest, ExportToPdfGivesTheEnginesPages) {
   EXPECT_TRUE(words.contains("Product60"));
   EXPECT_LT(words.indexOf("Product01"), words.indexOf("Product60"));
   EXPECT_TRUE(words.contains(FormatFloatPattern("0.00", SqlSum())));
+}
+
+// A report whose data set cannot open (its connection closed, or a data set without a
+// statement) says so once, through the action's failure box; the preview it opened does
+// not stay "Loading..." and the export writes no file.
+TEST_F(ReportBindingTest, AReportWhoseDataCannotOpenSaysSoOnceAndLeavesNoPreviewLoading) {
+  InstallActionInterpreter();
+  general_ = std::make_unique<TGeneralForm>();
+  DesignAndLoad();
+  auto* report = Component<TKvReport>("Report1");
+  ASSERT_NE(report, nullptr);
+  TDataSet statementless;
+  TDataSet* const products = report->DataSet.data();
+  ASSERT_NE(products, nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> breakIt;
+    QString message;
+  };
+  const Case cases[] = {
+      {"no statement", [&] { report->DataSet = &statementless; },
+       "The data set has no table name and no SQL statement."},
+      {"closed connection",
+       [&] {
+         report->DataSet = products;
+         connection_->DoClose();
+       },
+       "The database connection is not open."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.breakIt();
+    for (const auto& [command, output] : {std::pair{ctPreviewPreport, 0}, std::pair{ctPrintReport, int(roPDF)}}) {
+      test::ScopedScriptedUi ui;
+      const QString target = dir_.filePath(QStringLiteral("report_%1.pdf").arg(int(command)));
+      ui.ui().QueueFile(target);
+      TKvActions list;
+      list.Actions.push_back(test::MakeAction(command, "Report1", {}, {}, {}, false, output));
+      list.Actions.push_back(test::MakeAction(ctMessage, "[Constant String]", {}, "after", {}, false, 1));
+      form_->RunEventActions(list);
+      ASSERT_EQ(ui.requests().size(), 1u) << "once, and the list ends there";
+      EXPECT_TRUE(ui.requests()[0].text.contains(c.message)) << ui.requests()[0].text.toStdString();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<TRepPreviewForm*>(w)) {
+          EXPECT_FALSE(preview->isVisible() && preview->LoadCellText().startsWith("Loading"))
+              << preview->LoadCellText().toStdString();
+          delete preview;
+        }
+      EXPECT_FALSE(QFile::exists(target));
+    }
+  }
 }
 
 }  // namespace

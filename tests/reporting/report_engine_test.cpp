@@ -1,5 +1,6 @@
 // The banded engine on a real SQLite file: what it lays out page by page.
 
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,6 +11,7 @@
 
 #include "data/data_set.h"
 #include "data/display_format.h"
+#include "reporting/export_pdf.h"
 #include "reporting/report_band_painter.h"
 #include "reporting/report_engine.h"
 #include "reporting/report_page_setup.h"
@@ -74,6 +76,20 @@ class ReportEngineTest : public ::testing::Test {
     orders_->SetMasterFields(QStringLiteral("customer_id=id"));
     EXPECT_TRUE(orders_->Open()) << orders_->LastError().toStdString();
     return orders_.get();
+  }
+
+  // A sub-detail band over the orders of the current customer, printing each item.
+  TRepBandModel OrdersBand() {
+    TRepBandModel sub;
+    sub.Kind = otRepSubDetailBand;
+    sub.Height = 18;
+    sub.Settings.SubDetail = true;
+    sub.DataSet = Orders();
+    TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
+    item.Settings.DataField = QStringLiteral("item");
+    item.DataSet = sub.DataSet;
+    sub.Items.push_back(item);
+    return sub;
   }
 
   double SqlSum() {
@@ -278,16 +294,8 @@ TEST_F(ReportEngineTest, SubDetailRowsFollowTheirMaster) {
   for (const bool before : {false, true}) {
     SCOPED_TRACE(before ? "before" : "after");
     TReportModel m = CustomerReport();
-    TRepBandModel sub;
-    sub.Kind = otRepSubDetailBand;
-    sub.Height = 18;
-    sub.Settings.SubDetail = true;
+    TRepBandModel sub = OrdersBand();
     sub.Settings.PrintBefore = before;
-    sub.DataSet = Orders();
-    TRepItemModel item = Item(otRepDBText, QRect(40, 0, 150, 17));
-    item.Settings.DataField = QStringLiteral("item");
-    item.DataSet = sub.DataSet;
-    sub.Items.push_back(item);
     m.Bands.push_back(sub);
     const auto doc = RunReport(m);
 
@@ -498,6 +506,216 @@ TEST_F(ReportEngineTest, ZoomScalesDesignPixelsOntoPaper) {
   ASSERT_GE(details.size(), 4u);
   EXPECT_NEAR(details[2]->rect.top() - details[0]->rect.top(), 2 * kDetail, 0.01);
   EXPECT_NEAR(details[0]->rect.width(), 2 * 200, 0.01);
+}
+
+// A page as printed: its picture replayed at one device pixel per design pixel.
+QImage PageImage(const TPageDocument& doc, int page) {
+  QImage image(doc.PageSize.toSize(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  DrawPagePicture(painter, doc.Pages[size_t(page)].picture, 1.0);
+  return image;
+}
+
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool IsBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+
+// The report's own frame goes around the printable area of every page, the sides asked
+// for only.
+TEST_F(ReportEngineTest, TheReportsFramePrintsOnEveryPage) {
+  TReportModel m = CustomerReport();
+  m.Settings.Frame.Color = clRed;
+  m.Settings.Frame.Width = 3;
+  m.Settings.Frame.DrawLeft = m.Settings.Frame.DrawRight = m.Settings.Frame.DrawTop = true;
+  const auto doc = RunReport(m);
+  ASSERT_GE(doc->PageCount(), 3);
+  const QRect content = MakePageSetup(m.Settings).Content.toRect();
+  for (int page = 0; page < doc->PageCount(); ++page) {
+    SCOPED_TRACE(page);
+    const QImage image = PageImage(*doc, page);
+    const int midY = content.center().y(), midX = content.center().x();
+    EXPECT_TRUE(IsRed(image.pixel(content.left() + 1, midY)));
+    EXPECT_TRUE(IsRed(image.pixel(content.right() - 1, midY)));
+    EXPECT_TRUE(IsRed(image.pixel(midX, content.top() + 1)));
+    EXPECT_FALSE(IsRed(image.pixel(midX, content.bottom() - 1))) << "no bottom side was asked for";
+    EXPECT_FALSE(IsRed(image.pixel(content.left() - 3, midY)));
+  }
+  m.Settings.Frame.Style = kPenClear;
+  EXPECT_FALSE(IsRed(PageImage(*RunReport(m), 0).pixel(content.left() + 1, content.center().y())));
+}
+
+// A sub-detail band with a header and a footer prints the group header right before it
+// and the group footer right after it around the records of each master record that has
+// any; they no longer print once around the whole report.
+TEST_F(ReportEngineTest, ASubDetailsHeaderAndFooterPrintAroundItsRecords) {
+  for (const bool asked : {true, false}) {
+    SCOPED_TRACE(asked ? "header and footer" : "neither");
+    TReportModel m = CustomerReport();
+    TRepBandModel header = Band(rbGroupHeader, 16);
+    header.ObjectName = QStringLiteral("OrdersHeader");
+    header.Items.push_back(Label(QStringLiteral("Orders:"), QRect(20, 0, 100, 15)));
+    TRepBandModel sub = OrdersBand();
+    sub.ObjectName = QStringLiteral("Orders");
+    sub.Settings.HasHeader = asked;
+    sub.Settings.HasFooter = asked;
+    TRepBandModel footer = Band(rbGroupFooter, 16);
+    footer.ObjectName = QStringLiteral("OrdersFooter");
+    footer.Items.push_back(Label(QStringLiteral("End of orders"), QRect(20, 0, 100, 15)));
+    m.Bands.push_back(header);
+    m.Bands.push_back(sub);
+    m.Bands.push_back(footer);
+    const auto doc = RunReport(m);
+    QStringList sequence;
+    for (const TReportPage& page : doc->Pages)
+      for (const TReportTextItem& t : page.texts) {
+        if (t.bandType == rbDetail && t.text.startsWith(QLatin1String("Customer"))) sequence << t.text.right(3);
+        if (t.bandType == rbSubDetail || t.bandType == rbGroupHeader || t.bandType == rbGroupFooter) sequence << t.text;
+      }
+    if (asked) {
+      EXPECT_EQ(sequence.mid(sequence.indexOf("002"), 6),
+                (QStringList{"002", "Orders:", "apples", "pears", "End of orders", "003"}));
+      EXPECT_EQ(sequence.mid(sequence.indexOf("005"), 7),
+                (QStringList{"005", "Orders:", "plums", "figs", "dates", "End of orders", "006"}));
+      EXPECT_EQ(sequence.count("Orders:"), 2) << "only for customers with orders";
+      EXPECT_EQ(sequence.count("End of orders"), 2);
+    } else {
+      EXPECT_EQ(sequence.front(), "Orders:") << "a group header of the report's";
+      EXPECT_EQ(sequence.back(), "End of orders");
+      EXPECT_EQ(sequence.count("Orders:"), 1);
+    }
+  }
+}
+
+// A band linked to another (LinkBandName) keeps it on the same page: when both do not
+// fit where the first would go, both go to the next page.
+TEST_F(ReportEngineTest, LinkedBandsStayOnOnePage) {
+  auto pageOf = [](const TPageDocument& doc, const QString& text) {
+    for (int p = 0; p < doc.PageCount(); ++p)
+      for (const TReportTextItem& t : doc.Pages[size_t(p)].texts)
+        if (t.text == text) return p;
+    return -1;
+  };
+  auto build = [&](int groupHeight, int summaryHeight, const QString& link) {
+    TReportModel m = CustomerReport();
+    m.Bands.erase(m.Bands.begin() + 2);  // no summary of its own
+    TRepBandModel group = Band(rbGroupFooter, groupHeight);
+    group.ObjectName = QStringLiteral("Totals");
+    group.Settings.LinkBandName = link;
+    group.Items.push_back(Label(QStringLiteral("Totals"), QRect(10, 0, 100, 15)));
+    TRepBandModel summary = Band(rbSummary, summaryHeight);
+    summary.ObjectName = QStringLiteral("Closing");
+    summary.Items.push_back(Label(QStringLiteral("Closing words"), QRect(10, 0, 100, 15)));
+    m.Bands.push_back(group);
+    m.Bands.push_back(summary);
+    return m;
+  };
+  // Where the last record ends on its page, to size the bands so that the group band
+  // fits there, the summary does not fit under it, and both fit on a page of their own.
+  TReportModel probe = build(1, 1, QString());
+  const auto measured = RunReport(probe);
+  const TPageSetup setup = MakePageSetup(probe.Settings);
+  double lastBottom = 0;
+  for (const TReportTextItem& t : measured->Pages.back().texts)
+    if (t.bandType == rbDetail) lastBottom = std::max(lastBottom, t.rect.top() - 1 + kDetail);
+  const double room = setup.Content.bottom() - kFooter - lastBottom;
+  ASSERT_GT(room, 40) << "the records end too low on their page for this test";
+  const int groupHeight = int(room) / 2;
+  const int summaryHeight = int(room) - groupHeight + 10;
+
+  TReportModel apart = build(groupHeight, summaryHeight, QString());
+  const auto a = RunReport(apart);
+  ASSERT_EQ(pageOf(*a, "Totals") + 1, pageOf(*a, "Closing words")) << "unlinked, the summary goes on alone";
+  TReportModel linked = build(groupHeight, summaryHeight, QStringLiteral("Closing"));
+  const auto l = RunReport(linked);
+  EXPECT_EQ(pageOf(*l, "Totals"), pageOf(*l, "Closing words"));
+  EXPECT_EQ(pageOf(*l, "Totals"), pageOf(*a, "Totals") + 1);
+  // A link to itself or round in a circle counts each band once and still prints.
+  TReportModel circle = build(groupHeight, summaryHeight, QStringLiteral("Closing"));
+  circle.Bands.back().Settings.LinkBandName = QStringLiteral("Totals");
+  EXPECT_EQ(pageOf(*RunReport(circle), "Totals"), pageOf(*l, "Totals"));
+}
+
+// A container shows its object's picture from its corner at the report's zoom, cut at
+// its edges; stretching and centring apply to pictures only.
+TEST_F(ReportEngineTest, AContainerPaintsItsObjectUnscaledFromTheCorner) {
+  QImage shown(200, 100, QImage::Format_RGB32);
+  shown.fill(Qt::red);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 100; x < 200; ++x) shown.setPixel(x, y, qRgb(0, 0, 255));
+  TReportModel m;
+  TRepBandModel title = Band(rbTitle, 120);
+  TRepItemModel container = Item(otRepContainer, QRect(10, 10, 150, 50));
+  container.Settings.Stretch = true;
+  container.Settings.Center = true;
+  container.ContainerPicture = shown;
+  TRepItemModel picture = Item(otRepImage, QRect(300, 10, 150, 50));
+  picture.Settings.Stretch = true;
+  picture.Settings.Picture.AssignImage(shown);
+  title.Items = {container, picture};
+  m.Bands.push_back(title);
+  const auto doc = RunReport(m);
+  ASSERT_EQ(doc->PageCount(), 1);
+  const QImage page = PageImage(*doc, 0);
+  const QPointF at = MakePageSetup(m.Settings).Content.topLeft();
+  auto px = [&](int x, int y) { return page.pixel(int(at.x()) + x, int(at.y()) + y); };
+  EXPECT_TRUE(IsRed(px(12, 12))) << "the picture's corner at the control's corner";
+  EXPECT_TRUE(IsRed(px(105, 55))) << "unscaled: x 95 of the picture is still red";
+  EXPECT_TRUE(IsBlue(px(115, 30))) << "x 105 of the picture";
+  EXPECT_FALSE(IsBlue(px(165, 30)) || IsRed(px(165, 30))) << "cut at the control's right edge";
+  EXPECT_FALSE(IsRed(px(30, 65))) << "cut at the control's foot";
+  // The picture control stretches its picture into its bounds.
+  EXPECT_TRUE(IsRed(px(300 + 70, 30)));
+  EXPECT_TRUE(IsBlue(px(300 + 80, 30)));
+}
+
+// A data set that cannot be opened, or a record that cannot be read, ends the run with
+// its error: the document is finished with the pages made before, and every data set
+// stands where it stood.
+TEST_F(ReportEngineTest, AFailureEndsTheDocumentAndPutsThePositionsBack) {
+  {
+    TReportModel m = CustomerReport();
+    TDataSet unopenable;
+    unopenable.SetDatabaseConnectionName(connection_);  // no table, no statement
+    m.DataSet = &unopenable;
+    auto doc = std::make_shared<TPageDocument>();
+    TReportEngine engine(m, doc);
+    EXPECT_THROW(engine.Run(), EDatabaseError);
+    EXPECT_TRUE(doc->Finished);
+    EXPECT_EQ(doc->PageCount(), 0);
+  }
+  TReportModel m = CustomerReport();
+  TDataSet* customers = m.DataSet.data();
+  customers->Close();
+  customers->AddCalculatedField(QStringLiteral("Twice"), ftFloat, 0);
+  customers->OnCalcFields = [](TDataSet& ds) {
+    if (ds.FieldByName("id")->AsInteger() == 60) throw EDatabaseError(QStringLiteral("Record 60 cannot be read."));
+    ds.FieldByName("Twice")->SetValue(ds.FieldByName("amount")->AsFloat() * 2);
+  };
+  ASSERT_TRUE(customers->Open());
+  customers->SetRecNo(7);
+  TRepBandModel sub;
+  sub.Kind = otRepSubDetailBand;
+  sub.Height = 18;
+  sub.Settings.SubDetail = true;
+  sub.DataSet = Orders();
+  m.Bands.push_back(sub);
+  customers->SetRecNo(7);
+  ASSERT_EQ(orders_->RecordCount(), 0) << "customer 7 has no orders";
+  auto doc = std::make_shared<TPageDocument>();
+  TReportEngine engine(m, doc);
+  try {
+    engine.Run();
+    ADD_FAILURE() << "no failure";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Record 60 cannot be read.");
+  }
+  EXPECT_TRUE(doc->Finished);
+  EXPECT_FALSE(doc->Cancelled);
+  EXPECT_GE(doc->PageCount(), 1) << "the pages made before stay";
+  for (const TReportPage& page : doc->Pages)
+    for (const TReportTextItem& t : page.texts) EXPECT_NE(t.text, "Customer 060");
+  EXPECT_EQ(customers->RecNo(), 7);
+  EXPECT_EQ(customers->FieldByName("id")->AsInteger(), 7);
 }
 
 TEST(ReportPageSetup, PaperOrientationMarginsAndCustomSizes) {

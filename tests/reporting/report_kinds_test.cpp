@@ -12,6 +12,7 @@
 #include "components/payload_test_support.h"
 #include "components/reports/rep_controls.h"
 #include "components/reports/report_kinds.h"
+#include "reporting/report_page_setup.h"
 #include "reporting/report_preview.h"
 #include "model/primitives.h"
 #include "model/records.h"
@@ -439,6 +440,24 @@ TEST(ReportKindsLook, BandsAndControlsShowWhatTheyPrint) {
   EXPECT_NE(line.pixel(25, 0), qRgb(255, 0, 0));
 }
 
+// The report's own frame shows on the designer's page around the margins.
+TEST(ReportKindsLook, TheReportsFrameShowsOnTheDesignPage) {
+  test::ScopedMode mode(test::ScopedMode::Designer);
+  TKvReport report;
+  report.Settings.Frame.Color = clRed;
+  report.Settings.Frame.Width = 2;
+  report.Settings.Frame.DrawLeft = report.Settings.Frame.DrawTop = true;
+  report.ApplySettings();
+  const QImage page = Rendered(report.Widget());
+  const TPageSetup setup = MakePageSetup(report.Settings);
+  const double k = 1.0 / setup.DesignScale;
+  const QPoint topLeft(int(setup.Content.left() * k), int(setup.Content.top() * k));
+  EXPECT_EQ(page.pixel(topLeft.x() + 1, topLeft.y() + 100), qRgb(255, 0, 0));
+  EXPECT_EQ(page.pixel(topLeft.x() + 100, topLeft.y() + 1), qRgb(255, 0, 0));
+  EXPECT_NE(page.pixel(int(setup.Content.right() * k) - 1, topLeft.y() + 100), qRgb(255, 0, 0))
+      << "no right side was asked for";
+}
+
 TEST(ReportKindsLook, ANewReportIsAPageAtItsZoom) {
   TKvReport report;
   EXPECT_NEAR(report.Widget()->width(), 210 * 96 / 25.4, 1);
@@ -478,6 +497,25 @@ TEST(ReportKindsPreview, ThePreviewFollowsEveryPageAsItIsMade) {
   EXPECT_EQ(preview->PageCount, 2);
   EXPECT_EQ(preview->ProgressValue(), 100);
   delete preview.data();
+}
+
+// A report whose data set cannot be opened ends its preview: the failure goes to the
+// caller, and a window with no page to show closes instead of loading for ever.
+TEST(ReportKindsPreview, AReportThatCannotOpenItsDataClosesItsEmptyPreview) {
+  test::ScopedMode mode(test::ScopedMode::Desktop);
+  ReportTree t;
+  TKvRepBand* detail = t.Add(otRepBand, QStringLiteral("Detail"));
+  detail->Settings.BandType = rbDetail;
+  detail->Widget()->setGeometry(0, 0, 700, 40);
+  TDataSet statementless;
+  t.report->DataSet = &statementless;
+  EXPECT_THROW(t.report->PreviewReport(nullptr), EDatabaseError);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* preview = qobject_cast<TRepPreviewForm*>(w)) {
+      EXPECT_FALSE(preview->isVisible()) << preview->LoadCellText().toStdString();
+      delete preview;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include "reporting/export_wmf.h"
 #include "reporting/page_document.h"
 #include "reporting/report_output.h"
+#include "reporting/report_page_setup.h"
 #include "runtime/action_hooks.h"
 #include "runtime/action_interpreter.h"
 #include "runtime/data_binding.h"
@@ -243,6 +245,35 @@ TEST_F(ReportOutputsTest, PdfHoldsEveryPageNumberValueAndTheTotal) {
   const QStringList pageTexts = text.split(QLatin1Char('\f'));
   ASSERT_GE(pageTexts.size(), pages);
   for (int p = 1; p <= pages; ++p) EXPECT_TRUE(HasPageNumber(pageTexts[p - 1], p)) << "pdf page " << p;
+}
+
+// The report's own frame reaches the exported pages: the PDF, rendered, shows it along
+// the margins of every page.
+TEST_F(ReportOutputsTest, TheReportsFrameIsOnEveryPdfPage) {
+  report_->Settings.Frame.Color = clRed;
+  report_->Settings.Frame.Width = 4;
+  report_->Settings.Frame.DrawLeft = report_->Settings.Frame.DrawRight = true;
+  report_->Settings.Frame.DrawTop = report_->Settings.Frame.DrawBottom = true;
+  const int pages = EnginePages();
+  const QString pdf = Export(roPDF);
+  const QRect content = MakePageSetup(report_->Settings).Content.toRect();
+  for (int p = 1; p <= pages; ++p) {
+    SCOPED_TRACE(p);
+    const QString png = dir_.filePath(QStringLiteral("frame%1").arg(p));
+    RunTool("pdftoppm", {"-r", "96", "-png", "-f", QString::number(p), "-l", QString::number(p), "-singlefile", pdf,
+                         png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    auto red = [&](int x, int y) {
+      const QRgb c = page.pixel(x, y);
+      return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+    };
+    EXPECT_TRUE(red(content.left() + 2, content.center().y()));
+    EXPECT_TRUE(red(content.right() - 2, content.center().y()));
+    EXPECT_TRUE(red(content.center().x(), content.top() + 2));
+    EXPECT_TRUE(red(content.center().x(), content.bottom() - 2));
+    EXPECT_FALSE(red(content.left() - 6, content.center().y()));
+  }
 }
 
 TEST_F(ReportOutputsTest, CsvHasALinePerValueInOrderAndTheTotal) {

@@ -704,11 +704,16 @@ TEST_F(ActionInterpreterTest, ReportCommandsGoToTheReportOrSayTheObjectIsNone) {
   Click(form, Of(MakeAction(ctPrintReport, "Report1", {}, {}, {}, false, 3)));
   EXPECT_EQ(recording->Calls, QStringList{"export 2 sales.data"});
 
-  // An object that is no report says so; a missing object says nothing.
-  Click(form, Of(MakeAction(ctPreviewPreport, "Runs"), MakeAction(ctPrintReport, "Nothing")));
-  ASSERT_EQ(dialogs->Requests().size(), 1u);
-  EXPECT_EQ(dialogs->Requests()[0].text, NotAReportText("Runs"));
-  EXPECT_EQ(dialogs->Requests()[0].icon, TMsgIcon::Information);
+  // An object that is no report and a missing object: nothing runs and nothing shows,
+  // and the list goes on.
+  recording->Calls.clear();
+  const size_t fileDialogs = dialogs->Dialogs.size();
+  Click(form, Of(MakeAction(ctPreviewPreport, "Runs"), MakeAction(ctPrinterSetup, "Runs"),
+                 MakeAction(ctPrintReport, "Runs", {}, {}, {}, false, 0), MakeAction(ctPrintReport, "Nothing"),
+                 MakeAction(ctPreviewPreport, "Report1")));
+  EXPECT_TRUE(dialogs->Requests().empty());
+  EXPECT_EQ(dialogs->Dialogs.size(), fileDialogs);
+  EXPECT_EQ(recording->Calls, QStringList{"preview"});
   // The shared form frees the connections it holds; the window's data sets go first.
   form_.reset();
   SetUiServices(std::move(previous));

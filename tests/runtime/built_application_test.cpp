@@ -10,8 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include "components/data_sets/db_query.h"
@@ -79,6 +81,18 @@ class BuiltApplicationTest : public ::testing::Test {
     query->ApplySettings();
   }
 
+  // A running timer "Timer1" on form that runs onTick every intervalMs.
+  static void AddTimer(TKivoForm& form, int intervalMs, TKvActions onTick) {
+    TKvObject* o = AddKvObject(*form.PanelObject, otTimer, 8, &form, 8);
+    ASSERT_NE(o, nullptr);
+    o->ObjectName = "Timer1";
+    auto* timer = dynamic_cast<TKvTimer*>(o->ObjectControl.get());
+    ASSERT_NE(timer, nullptr);
+    timer->SetInterval(intervalMs);
+    timer->SetEnabled(true);
+    o->OnMouseUpActions = std::move(onTick);
+  }
+
   static void AddForm(const QString& name, const std::function<void(TKivoForm&)>& build) {
     TKivoForm design;
     design.InitForm(name);
@@ -110,8 +124,7 @@ class BuiltApplicationTest : public ::testing::Test {
 
   // Appends the project built so far to a copy of the program under a name of its own
   // (so it starts as a runtime), runs it and collects what it did.
-  TRunResult Run() {
-    TRunResult result;
+  QString BuildApp() {
     const QString app = dir_.filePath("shopdesk");
     EXPECT_TRUE(QFile::copy(QStringLiteral(OVARO_PROGRAM), app));
     QFile::setPermissions(app, QFile::permissions(app) | QFileDevice::ExeOwner);
@@ -121,6 +134,20 @@ class BuiltApplicationTest : public ::testing::Test {
       EXPECT_TRUE(ui.requests().empty());
     }
     ResetProject(false, atNormal);
+    return app;
+  }
+
+  QStringList Steps() {
+    QStringList steps;
+    QSqlQuery q(QSqlDatabase::database(checker_));
+    EXPECT_TRUE(q.exec("select step from log order by id"));
+    while (q.next()) steps << q.value(0).toString();
+    return steps;
+  }
+
+  TRunResult Run() {
+    TRunResult result;
+    const QString app = BuildApp();
 
     const QString script = dir_.filePath("answers.txt");
     const QString log = dir_.filePath("boxes.log");
@@ -152,9 +179,7 @@ class BuiltApplicationTest : public ::testing::Test {
     result.exitStatus = p.exitStatus();
     result.output = QString::fromLocal8Bit(p.readAll());
 
-    QSqlQuery q(QSqlDatabase::database(checker_));
-    EXPECT_TRUE(q.exec("select step from log order by id"));
-    while (q.next()) result.steps << q.value(0).toString();
+    result.steps = Steps();
     QFile boxes(log);
     if (boxes.open(QIODevice::ReadOnly))
       for (const QByteArray& line : boxes.readAll().split('\n'))
@@ -174,14 +199,7 @@ TEST_F(BuiltApplicationTest, RunsFromItsStartListThroughItsWindowsToItsExitList)
     AddLogQuery(f, "LogShow", "show");
     AddLogQuery(f, "LogTimer", "timer");
     AddLogQuery(f, "LogClose", "close");
-    TKvObject* timerObject = AddKvObject(*f.PanelObject, otTimer, 8, &f, 8);
-    ASSERT_NE(timerObject, nullptr);
-    timerObject->ObjectName = "Timer1";
-    auto* timer = dynamic_cast<TKvTimer*>(timerObject->ObjectControl.get());
-    ASSERT_NE(timer, nullptr);
-    timer->SetInterval(300);
-    timer->SetEnabled(true);
-    timerObject->OnMouseUpActions = Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctCloseForm));
+    AddTimer(f, 300, Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctCloseForm)));
     f.Settings.OnShowActions = Of(MakeAction(ctExecuteSQL, "LogShow"));
     f.Settings.OnCloseActions = Of(MakeAction(ctExecuteSQL, "LogClose"));
   });
@@ -199,6 +217,44 @@ TEST_F(BuiltApplicationTest, RunsFromItsStartListThroughItsWindowsToItsExitList)
   EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
   EXPECT_EQ(r.steps, (QStringList{"show", "timer", "close", "modal"})) << r.output.toStdString();
   EXPECT_EQ(r.boxes, QStringList()) << r.output.toStdString();
+}
+
+// A question from a timer waits in the main loop with a real box nobody can answer (no
+// scripted boxes): SIGTERM closes it, leaves every loop and ends the application with
+// status 0.
+TEST_F(BuiltApplicationTest, SigtermEndsTheApplicationWhileAQuestionWaits) {
+  AddConnection(true);
+  AddForm("Main", [](TKivoForm& f) {
+    AddLogQuery(f, "LogTimer", "timer");
+    // Yes/No: a box that has no plain way to be closed.
+    AddTimer(f, 1000,
+             Of(MakeAction(ctExecuteSQL, "LogTimer"), MakeAction(ctMessage, "[Constant String]", {}, "Go on?", {}, false, 3)));
+  });
+  const QString app = BuildApp();
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.remove("OVARO_UI_SCRIPT");
+  env.remove("OVARO_UI_LOG");
+  env.insert("HOME", dir_.path());
+  env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+  env.insert("ASAN_OPTIONS", "detect_leaks=0");
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(app, {});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  for (int i = 0; i < 600 && Steps().isEmpty() && p.state() == QProcess::Running; ++i) QThread::msleep(100);
+  ASSERT_EQ(Steps(), QStringList{"timer"}) << p.readAll().toStdString();
+  ::kill(p.processId(), SIGTERM);
+  const bool ended = p.waitForFinished(30000);
+  if (!ended) {
+    p.kill();
+    p.waitForFinished(10000);
+  }
+  ASSERT_TRUE(ended) << "still running after SIGTERM";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  EXPECT_EQ(Steps(), QStringList{"timer"}) << "no second tick ran a second box";
 }
 
 TEST_F(BuiltApplicationTest, ExitAsTheSecondStartActionEndsBeforeAnyWindow) {

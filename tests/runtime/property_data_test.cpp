@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include "components/data_aware/db_rich_text.h"
 #include "components/data_sets/db_query.h"
 #include "components/data_sets/db_table.h"
 #include "components/display/image_ex.h"
@@ -75,6 +76,7 @@ class PropertyDataTest : public ::testing::Test {
     query_ = dynamic_cast<TKvDBQuery*>(add(otDBQuery, "Query1")->ObjectControl.get());
     for (const char* n : {"Image1", "Image2"}) add(otImage, n);
     for (const char* n : {"Rich1", "Rich2"}) add(otRichText, n);
+    add(otDBRichText, "DBRich1");
     add(otSimpleText, "Label1");
     ASSERT_TRUE(table_ && query_);
     table_->Settings.DatabaseName = "Shop";
@@ -309,6 +311,29 @@ TEST_F(PropertyDataTest, RichTextThroughABlobKeepsItsFormats) {
   ASSERT_TRUE(table_->Table()->Locate("id", 2));
   SetAction("Rich1", "[RichText]", "Table1", "doc");
   EXPECT_TRUE(e->toPlainText().isEmpty());
+  EXPECT_TRUE(ui_.requests().empty());
+}
+
+// A rich text takes its content from every rich kind: a data-aware rich text's text
+// arrives with its formats, as from a plain rich text or a BLOB field.
+TEST_F(PropertyDataTest, RichTextCopiesFromADataAwareRichText) {
+  auto& source = Comp<TKvRichText>("Rich2");
+  source.Settings.Document = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 from {\\b the grid} row\\par}";
+  source.ApplySettings();
+  SetAction("DBRich1", "[RichText]", "Rich2", "[RichText]");
+  auto& between = Comp<TKvDBRichText>("DBRich1");
+  ASSERT_EQ(between.Edit()->toPlainText().trimmed(), "from the grid row");
+
+  SetAction("Rich1", "[RichText]", "DBRich1", "[RichText]");
+  QTextEdit* e = Comp<TKvRichText>("Rich1").Edit();
+  EXPECT_EQ(e->toPlainText().trimmed(), "from the grid row");
+  QTextCursor c(e->document());
+  c.setPosition(QString("from t").size());
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_FALSE(Comp<TKvRichText>("Rich1").Settings.PlainText);
+  // Its own content onto itself changes nothing.
+  SetAction("Rich1", "[RichText]", "Rich1", "[RichText]");
+  EXPECT_EQ(e->toPlainText().trimmed(), "from the grid row");
   EXPECT_TRUE(ui_.requests().empty());
 }
 

@@ -45,17 +45,19 @@ class StartupTest : public ::testing::Test {
   QString SettingsFolder() const { return ConfigHome() + "/Tessaly/Ovaro"; }
   QString LogPath() const { return dir_.filePath("ui.log"); }
 
-  // headless: no display at all and no scripted boxes, as on a server.
-  void Start(QProcess& p, const QString& program, const QStringList& args = {}, bool headless = false) {
+  // headless: no display at all and no scripted boxes, as on a server. realBoxes: the
+  // offscreen platform with the program's own modal boxes, which nobody can answer.
+  void Start(QProcess& p, const QString& program, const QStringList& args = {}, bool headless = false,
+             bool realBoxes = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", ConfigHome());
     env.insert("HOME", dir_.path());
+    for (const char* v : {"OVARO_UI_LOG", "OVARO_UI_SCRIPT"}) env.remove(QString::fromLatin1(v));
     if (headless) {
-      for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "OVARO_UI_LOG", "OVARO_UI_SCRIPT"})
-        env.remove(QString::fromLatin1(v));
+      for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(v));
     } else {
       env.insert("QT_QPA_PLATFORM", "offscreen");
-      env.insert("OVARO_UI_LOG", LogPath());
+      if (!realBoxes) env.insert("OVARO_UI_LOG", LogPath());
     }
     // The child is checked for its behaviour here; leak reports of Qt's plugins at exit
     // are not ours to judge in this test.
@@ -191,6 +193,48 @@ TEST_F(StartupTest, DesignerWithAnUnreadableProjectStartsANewOne) {
   p.terminate();
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitCode(), 0);
+}
+
+// A signal ends the program while a modal box waits before the main loop runs: a
+// runtime whose payload cannot be read (status 1, the load failed) and the designer
+// reporting an unreadable project (status 0).
+TEST_F(StartupTest, SigtermAndSigintEndTheProgramWhileABoxIsOpen) {
+  const QString bad = dir_.filePath("bad.ovprj");
+  {
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a project at all");
+  }
+  struct Case {
+    const char* name;
+    const char* program;
+    QStringList args;
+    int sig;
+    int status;
+  };
+  const Case cases[] = {
+      {"damaged payload, SIGTERM", "damaged", {}, SIGTERM, 1},
+      {"damaged payload, SIGINT", "damaged", {}, SIGINT, 1},
+      {"designer, unreadable project, SIGTERM", "ovaro", {bad}, SIGTERM, 0},
+      {"designer, unreadable project, SIGINT", "ovaro", {bad}, SIGINT, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess p;
+    Start(p, CopyAs(QString::fromLatin1(c.program)), c.args, /*headless=*/false, /*realBoxes=*/true);
+    ASSERT_TRUE(test::WaitForSignalHandler(p.processId(), c.sig)) << p.readAll().toStdString();
+    // The box is up and waits for a click nobody gives.
+    EXPECT_FALSE(p.waitForFinished(1500)) << p.readAll().toStdString();
+    ::kill(p.processId(), c.sig);
+    const bool ended = p.waitForFinished(30000);
+    if (!ended) {
+      p.kill();
+      p.waitForFinished(10000);
+    }
+    ASSERT_TRUE(ended) << "still running after the signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAll().toStdString();
+    EXPECT_EQ(p.exitCode(), c.status) << p.readAll().toStdString();
+  }
 }
 
 TEST_F(StartupTest, DesignerPrintsItsVersionAndUsageWithoutADisplay) {

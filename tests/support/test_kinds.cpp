@@ -7,6 +7,7 @@ namespace ovaro::test {
 
 namespace {
 std::atomic<int> g_creations{0};
+std::atomic<int> g_serials{0};  // never reset, unlike the creation count
 std::atomic<int> g_alive{0};
 
 TKindHandler TestHandler(TObjectType kind) {
@@ -19,7 +20,7 @@ TKindHandler TestHandler(TObjectType kind) {
 }  // namespace
 
 TTestComponent::TTestComponent(TObjectType kind, TKvComponent* parent, TFormHost* form)
-    : Kind(kind), Parent(parent), Form(form), Text(GetObjectTypeName(kind)), Number(kind) {
+    : Kind(kind), Parent(parent), Form(form), Serial(++g_serials), Text(GetObjectTypeName(kind)), Number(kind) {
   ++g_creations;
   ++g_alive;
 }

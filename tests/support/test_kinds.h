@@ -23,6 +23,9 @@ class TTestComponent : public TKvComponent {
   TObjectType Kind;
   TKvComponent* Parent;  // as given to the creator
   TFormHost* Form;       // as given to the creator
+  // Counts up with every component made, so a test can tell a new component from the
+  // one it replaced (the allocator may hand the freed address to the new one).
+  const int Serial;
 
   // The payload. A new component starts with the kind's base name and its ordinal.
   QString Text;

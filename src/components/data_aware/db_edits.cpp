@@ -1,8 +1,11 @@
 #include "db_edits.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "components/inputs/memo.h"
 #include "data/field.h"
@@ -145,6 +148,71 @@ void TKvDBEdit::Refresh() {
 
 namespace {
 
+// Characters as stored: a line break (a paragraph separator in a selection) is CR LF.
+int StoredLength(QStringView text) {
+  int n = 0;
+  for (QChar c : text) n += (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) ? 2 : 1;
+  return n;
+}
+
+// The longest start of text that takes at most room stored characters.
+QString FittingPart(const QString& text, int room) {
+  int used = 0;
+  qsizetype i = 0;
+  for (; i < text.size(); ++i) {
+    const int w = StoredLength(QStringView(text).mid(i, 1));
+    if (used + w > room) break;
+    used += w;
+  }
+  return text.left(i);
+}
+
+}  // namespace
+
+int TDBMemoWidget::Room() const {
+  if (MaxLength <= 0) return -1;
+  const int kept = StoredLength(toPlainText()) - StoredLength(textCursor().selectedText());
+  return std::max(0, MaxLength - kept);
+}
+
+void TDBMemoWidget::keyPressEvent(QKeyEvent* e) {
+  const int room = Room();
+  if (room >= 0 && !isReadOnly()) {
+    QString typed = e->text();
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) typed = QStringLiteral("\n");
+    const bool inserts = !typed.isEmpty() && (typed == QLatin1String("\n") || typed == QLatin1String("\t") ||
+                                              std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); }));
+    if (inserts && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && StoredLength(typed) > room) {
+      e->accept();
+      return;
+    }
+  }
+  TInputClicks<TKvControl<QPlainTextEdit>>::keyPressEvent(e);
+}
+
+void TDBMemoWidget::insertFromMimeData(const QMimeData* source) {
+  const int room = Room();
+  if (room < 0 || !source || !source->hasText()) {
+    TInputClicks<TKvControl<QPlainTextEdit>>::insertFromMimeData(source);
+    return;
+  }
+  const QString part = FittingPart(source->text(), room);
+  if (!part.isEmpty() || textCursor().hasSelection()) textCursor().insertText(part);
+}
+
+void TDBMemoWidget::inputMethodEvent(QInputMethodEvent* e) {
+  const int room = Room();
+  if (room >= 0 && !e->commitString().isEmpty() && StoredLength(e->commitString()) > room) {
+    QInputMethodEvent cut(e->preeditString(), e->attributes());
+    cut.setCommitString(FittingPart(e->commitString(), room), e->replacementStart(), e->replacementLength());
+    TInputClicks<TKvControl<QPlainTextEdit>>::inputMethodEvent(&cut);
+    return;
+  }
+  TInputClicks<TKvControl<QPlainTextEdit>>::inputMethodEvent(e);
+}
+
+namespace {
+
 // Opens a memo that does not display by itself: double click or Enter.
 class TMemoLoadKeys : public QObject {
  public:
@@ -239,6 +307,7 @@ void TKvDBMemo::Apply() {
   color_.Apply(memo_, Settings.Color, {QPalette::Base});
   font_.Apply(memo_, Settings.Font);
   memo_->setReadOnly(Settings.ReadOnly);
+  memo_->MaxLength = std::max(0, Settings.MaxLength);
   ApplyScrollBars(memo_, Settings.ScrollBars);
   memo_->setFocusPolicy(TabPolicy(Settings.TabStop));
   memo_->setLineWrapMode(Settings.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);

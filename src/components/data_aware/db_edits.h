@@ -58,7 +58,20 @@ class TKvDBEdit : public TKvDBControl<TDBEditSettings> {
   bool applying_ = false;
 };
 
-using TDBMemoWidget = TInputClicks<TKvControl<QPlainTextEdit>>;
+// The memo's widget: it takes no more typed, pasted or composed text than MaxLength
+// characters (0: no limit), a line break counting as the two characters it is stored as.
+// Text the program sets is not limited.
+class TDBMemoWidget : public TInputClicks<TKvControl<QPlainTextEdit>> {
+ public:
+  int MaxLength = 0;
+  // How many more characters fit when text replaces the selection; -1 without a limit.
+  int Room() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+};
 
 class TKvDBMemo : public TKvDBControl<TDBMemoSettings> {
  public:

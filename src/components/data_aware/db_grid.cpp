@@ -99,6 +99,10 @@ void TDBGridView::keyPressEvent(QKeyEvent* event) {
       grid_->InsertRecord();
       return;
     }
+    if (mayEdit && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && grid_->AtLastRow()) {
+      grid_->AppendRecord();
+      return;
+    }
     if (mayEdit && event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
       grid_->DeleteRecord();
       return;
@@ -196,6 +200,20 @@ bool TKvDBGrid::InsertRecord() {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return false;
   return Run([ds] { ds->Insert(); });
+}
+
+bool TKvDBGrid::AtLastRow() const {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || !model_) return false;
+  return model_->CursorRow() < 0 || model_->CursorRow() == model_->rowCount() - 1;
+}
+
+bool TKvDBGrid::AppendRecord() {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || !ds->CanModify()) return false;
+  // A new record nothing was typed into is not followed by another.
+  if (ds->State() == dsInsert && !ds->Modified()) return false;
+  return Run([ds] { ds->Append(); });
 }
 
 bool TKvDBGrid::DeleteRecord() {

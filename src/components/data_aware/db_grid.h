@@ -71,6 +71,10 @@ class TKvDBGrid : public TKvSettingsComponent<TDBGridSettings> {
   // The grid's commands, also bound to keys: each reports a refused operation in a box
   // and returns false.
   bool InsertRecord();
+  // Down on the last row: a new record at the end, when the data set can take one and
+  // the record being inserted (if any) was typed into. Esc then drops it (CancelEdit).
+  bool AppendRecord();
+  bool AtLastRow() const;
   bool DeleteRecord();  // asks first when the confirm-delete option is set
   bool CancelEdit();
   // Opening a cell editor puts the data set into edit mode at once (so a post from

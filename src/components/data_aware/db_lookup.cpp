@@ -1,6 +1,16 @@
 #include "db_lookup.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <algorithm>
 
 #include "data/field.h"
 
@@ -43,21 +53,83 @@ class TNullKeyFilter : public QObject {
 
 Qt::FocusPolicy TabPolicy(bool tabStop) { return tabStop ? Qt::StrongFocus : Qt::ClickFocus; }
 
+constexpr int kColumnsRole = Qt::UserRole + 1;
+constexpr int kColumnPadding = 4;
+
+// Each column as wide as its widest text, so the columns line up from row to row.
+std::vector<int> ColumnWidths(const TLookupRows& rows, const QFontMetrics& fm) {
+  std::vector<int> widths(size_t(std::max(0, rows.ColumnCount())), 0);
+  for (const auto& row : rows.Rows())
+    for (qsizetype c = 0; c < row.Columns.size() && size_t(c) < widths.size(); ++c)
+      widths[size_t(c)] = std::max(widths[size_t(c)], fm.horizontalAdvance(row.Columns[c]) + 2 * kColumnPadding);
+  return widths;
+}
+
+// Paints a list row that carries several columns side by side, a thin line between them;
+// the last column takes what is left of the row.
+class TLookupColumnsDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  std::vector<int> Widths;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QStringList columns = index.data(kColumnsRole).toStringList();
+    if (columns.size() < 2) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    int x = option.rect.left();
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+      const bool last = c + 1 == columns.size();
+      const int w = last ? option.rect.right() + 1 - x : (size_t(c) < Widths.size() ? Widths[size_t(c)] : 0);
+      const QRect cell(x, option.rect.top(), std::max(0, w), option.rect.height());
+      painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+      const QRect text = cell.adjusted(kColumnPadding, 0, -kColumnPadding, 0);
+      painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                        option.fontMetrics.elidedText(columns[c], Qt::ElideRight, text.width()));
+      if (!last) {
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+      }
+      x += w;
+    }
+    painter->restore();
+  }
+};
+
 }  // namespace
 
 void TLookupRows::Rebuild(const TDataSet* dataSet, const TDBLookupListSettings& s) {
   rows_.clear();
+  columns_ = 0;
+  textColumn_ = 0;
   if (!dataSet || !dataSet->Active()) return;
   const QStringList keys = FieldNames(s.KeyField);
   const QStringList shown = FieldNames(s.ListField);
   if (keys.isEmpty() || shown.isEmpty()) return;
   const TField* key = dataSet->FindField(keys.front());
   const int index = s.ListFieldIndex >= 0 && s.ListFieldIndex < shown.size() ? s.ListFieldIndex : 0;
-  const TField* text = dataSet->FindField(shown[index]);
+  std::vector<const TField*> fields;
+  for (const QString& name : shown) fields.push_back(dataSet->FindField(name));
+  const TField* text = fields[size_t(index)];
   if (!key || !text) return;
+  columns_ = int(shown.size());
+  textColumn_ = index;
   const int count = dataSet->RecordCount();
   rows_.reserve(count);
-  for (int row = 0; row < count; ++row) rows_.push_back({dataSet->ValueAt(row, key), dataSet->DisplayTextAt(row, text)});
+  for (int row = 0; row < count; ++row) {
+    TRow r{dataSet->ValueAt(row, key), dataSet->DisplayTextAt(row, text), {}};
+    for (const TField* f : fields) r.Columns << (f ? dataSet->DisplayTextAt(row, f) : QString());
+    rows_.push_back(std::move(r));
+  }
 }
 
 int TLookupRows::IndexOfKey(const QVariant& key) const {
@@ -144,6 +216,7 @@ TKvDBLookupListBox::TKvDBLookupListBox(TObjectType type) : TKvDBControl(type, kD
   list_->Component = this;
   list_->ClickTarget = this;
   new TNullKeyFilter(&lookup_, list_);
+  list_->setItemDelegate(new TLookupColumnsDelegate(list_));
   QObject::connect(list_, &QListWidget::currentRowChanged, list_, [this](int row) {
     if (applying_) return;
     lookup_.Choose(row);
@@ -167,7 +240,14 @@ void TKvDBLookupListBox::Fill() {
   {
     TApplying guard(applying_);
     list_->clear();
-    for (const auto& row : lookup_.Rows().Rows()) list_->addItem(row.Text);
+    const bool columns = lookup_.Rows().ColumnCount() > 1;
+    for (const auto& row : lookup_.Rows().Rows()) {
+      auto* item = new QListWidgetItem(row.Text);
+      if (columns) item->setData(kColumnsRole, row.Columns);
+      list_->addItem(item);
+    }
+    if (auto* delegate = dynamic_cast<TLookupColumnsDelegate*>(list_->itemDelegate()))
+      delegate->Widths = ColumnWidths(lookup_.Rows(), list_->fontMetrics());
   }
   ShowCurrent();
 }
@@ -203,7 +283,7 @@ void TKvDBLookupListBox::Refresh() {
 // ---- Combo box -----------------------------------------------------------------------
 
 TKvDBLookupComboBox::TKvDBLookupComboBox(TObjectType type) : TKvDBControl(type, kDBLookupComboBoxCodes) {
-  combo_ = new TKvControl<QComboBox>();
+  combo_ = new TDBLookupComboWidget();
   combo_->Component = this;
   new TNullKeyFilter(&lookup_, combo_);
   QObject::connect(combo_, &QComboBox::activated, combo_, [this](int row) {
@@ -229,10 +309,59 @@ void TKvDBLookupComboBox::Fill() {
   if (!combo_) return;
   {
     TApplying guard(applying_);
-    combo_->clear();
-    for (const auto& row : lookup_.Rows().Rows()) combo_->addItem(row.Text);
+    const TLookupRows& rows = lookup_.Rows();
+    const int columns = std::max(1, rows.ColumnCount());
+    // Several columns drop down as a table; one as the plain list.
+    auto* table = qobject_cast<QTableView*>(combo_->view());
+    if (columns > 1 && !table) {
+      table = new QTableView;
+      table->horizontalHeader()->hide();
+      table->verticalHeader()->hide();
+      table->setSelectionBehavior(QAbstractItemView::SelectRows);
+      table->setShowGrid(false);
+      table->setWordWrap(false);
+      table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      combo_->setView(table);
+    } else if (columns == 1 && table) {
+      combo_->setView(new QListView);
+      table = nullptr;
+    }
+    auto* model = new QStandardItemModel(int(rows.Rows().size()), columns, combo_);
+    for (int r = 0; r < int(rows.Rows().size()); ++r) {
+      const auto& row = rows.Rows()[size_t(r)];
+      for (int c = 0; c < columns; ++c) model->setItem(r, c, new QStandardItem(columns > 1 ? row.Columns[c] : row.Text));
+    }
+    combo_->setModel(model);
+    combo_->setModelColumn(columns > 1 ? rows.TextColumn() : 0);
+    int wanted = std::max(0, Settings.DropDownWidth);
+    if (table) {
+      int total = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+      const std::vector<int> widths = ColumnWidths(rows, table->fontMetrics());
+      for (int c = 0; c < columns; ++c) {
+        table->setColumnHidden(c, false);
+        table->setColumnWidth(c, widths[size_t(c)]);
+        total += widths[size_t(c)];
+      }
+      table->horizontalHeader()->setStretchLastSection(true);
+      wanted = std::max(wanted, total);
+    }
+    combo_->view()->setMinimumWidth(wanted);
   }
   ShowCurrent();
+}
+
+void TDBLookupComboWidget::showPopup() {
+  TKvControl<QComboBox>::showPopup();
+  QWidget* popup = view() ? view()->window() : nullptr;
+  if (Align == daLeft || !popup || popup == window() || !popup->isVisible()) return;
+  const QRect shown = popup->geometry();
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  int x = Align == daRight ? origin.x() + width() - shown.width() : origin.x() + (width() - shown.width()) / 2;
+  if (const QScreen* s = screen()) {
+    const QRect room = s->availableGeometry();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - shown.width()));
+  }
+  popup->move(x, shown.y());
 }
 
 void TKvDBLookupComboBox::ShowCurrent() {
@@ -246,7 +375,7 @@ void TKvDBLookupComboBox::Apply() {
   TApplying guard(applying_);
   color_.Apply(combo_, Settings.Color, {QPalette::Base});
   combo_->setMaxVisibleItems(std::max(1, Settings.DropDownRows));
-  if (Settings.DropDownWidth > 0) combo_->view()->setMinimumWidth(Settings.DropDownWidth);
+  combo_->Align = Settings.DropDownAlign;
   font_.Apply(combo_, Settings.Font);
   combo_->setFocusPolicy(TabPolicy(Settings.Lookup.TabStop));
   ApplyLink(Settings.Lookup.ReadOnly);

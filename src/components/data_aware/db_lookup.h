@@ -1,8 +1,9 @@
 #pragma once
 // The lookup controls: they show the rows of a second data set (the list source) and
 // store the key of the chosen row in the field of the first. ListField names the
-// columns to show ("a;b"); the one at ListFieldIndex is the text of a row. Pressing the
-// NullValueKey shortcut clears the field.
+// columns to show ("a;b"), side by side in the list and the drop-down; the one at
+// ListFieldIndex is the text of a row. Pressing the NullValueKey shortcut clears the
+// field.
 
 #include <QComboBox>
 #include <QListWidget>
@@ -18,19 +19,26 @@ class TLookupRows {
  public:
   struct TRow {
     QVariant Key;
-    QString Text;
+    QString Text;         // the column at ListFieldIndex
+    QStringList Columns;  // every ListField column, in order (empty for a field not there)
   };
 
   // Reads every row of dataSet (an inactive or missing one gives none). Rows whose key
   // field or text field is missing are not built.
   void Rebuild(const TDataSet* dataSet, const TDBLookupListSettings& s);
   const std::vector<TRow>& Rows() const { return rows_; }
+  // The number of ListField columns; 0 before any rows were built.
+  int ColumnCount() const { return columns_; }
+  // The column shown as the row's text.
+  int TextColumn() const { return textColumn_; }
   // The first row whose key equals key (compared as text, so 1 and "1" match); -1 for
   // none or a null key.
   int IndexOfKey(const QVariant& key) const;
 
  private:
   std::vector<TRow> rows_;
+  int columns_ = 0;
+  int textColumn_ = 0;
 };
 
 // The stored shortcut word of a key press: virtual-key code in the low byte, 0x2000
@@ -100,6 +108,14 @@ class TKvDBLookupListBox : public TKvDBControl<TDBLookupListBoxSettings> {
   bool applying_ = false;
 };
 
+// The lookup combo's widget: its drop-down is placed by the stored alignment (left, right
+// or centred on the box) when it is wider than the box.
+class TDBLookupComboWidget : public TKvControl<QComboBox> {
+ public:
+  TDropDownAlign Align = daLeft;
+  void showPopup() override;
+};
+
 class TKvDBLookupComboBox : public TKvDBControl<TDBLookupComboBoxSettings> {
  public:
   explicit TKvDBLookupComboBox(TObjectType type = otDBLookupComboBox);
@@ -119,7 +135,7 @@ class TKvDBLookupComboBox : public TKvDBControl<TDBLookupComboBoxSettings> {
   TDBLookupList lookup_{link_, Settings.Lookup};
 
  private:
-  QPointer<TKvControl<QComboBox>> combo_;
+  QPointer<TDBLookupComboWidget> combo_;
   TLiveFont font_;
   TLiveColor color_{clWindow};
   bool applying_ = false;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <stdexcept>
@@ -18,6 +19,50 @@ namespace {
 constexpr const char* kStoredPopupName = "ovaroPopupMenu";
 
 [[noreturn]] void FileError(const QString& message) { throw std::runtime_error(message.toStdString()); }
+
+bool HasStoredPopup(const QWidget* widget) {
+  return !widget->findChildren<QMenu*>(QString::fromLatin1(kStoredPopupName), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+// The menu's shortcuts while the menu is closed: a key of one of its items runs that item
+// when the item would be enabled in the opened menu. The control takes the key before the
+// window's own shortcuts, as a control's menu keys go first. A stored popup menu replaces
+// the menu, its keys included.
+class TMenuKeys : public QObject {
+ public:
+  TMenuKeys(QWidget* widget, QMenu* menu, std::function<void(QMenu*)> refresh)
+      : QObject(menu), widget_(widget), menu_(menu), refresh_(std::move(refresh)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != widget_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+      return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QAction* action = ActionFor(*key);
+    if (!action || HasStoredPopup(widget_)) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    refresh_(menu_);
+    if (action->isEnabled()) action->trigger();
+    return true;
+  }
+
+ private:
+  QAction* ActionFor(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* a : menu_->actions())
+      if (!a->isSeparator() && !a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
+    return nullptr;
+  }
+
+  QWidget* widget_;
+  QMenu* menu_;
+  std::function<void(QMenu*)> refresh_;
+};
 
 }  // namespace
 
@@ -38,10 +83,10 @@ QMenu* MakeDataAwareMenu(QWidget* widget, const std::vector<std::tuple<QString, 
   QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, aboutToShow] { aboutToShow(menu); });
   widget->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(widget, &QWidget::customContextMenuRequested, menu, [widget, menu](const QPoint& at) {
-    if (!widget->findChildren<QMenu*>(QString::fromLatin1(kStoredPopupName), Qt::FindDirectChildrenOnly).isEmpty())
-      return;
+    if (HasStoredPopup(widget)) return;
     menu->popup(widget->mapToGlobal(at));
   });
+  new TMenuKeys(widget, menu, aboutToShow);
   return menu;
 }
 

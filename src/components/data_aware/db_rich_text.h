@@ -19,7 +19,8 @@ enum TDBMenuTag : uint8_t { mtLoadFromFile = 1, mtCut = 2, mtCopy = 3, mtPaste =
 
 // Builds the control's own context menu on widget from (caption, shortcut, tag) rows and
 // shows it on a context-menu request, unless the form has given the widget a stored
-// popup menu of its own. aboutToShow decides which items are enabled.
+// popup menu of its own. aboutToShow decides which items are enabled. The items'
+// shortcuts work with the menu closed while the widget has the focus.
 QMenu* MakeDataAwareMenu(QWidget* widget, const std::vector<std::tuple<QString, QString, int>>& rows,
                          const std::function<void(int tag)>& onClick, const std::function<void(QMenu*)>& aboutToShow);
 

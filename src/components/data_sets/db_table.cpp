@@ -13,9 +13,24 @@ bool TKvDBTable::DoActive(bool act, int errorMessage) {
   if (!act) return false;
   if (!link_.ConnectionReady(Settings.DatabaseName, errorMessage)) return false;
   const QString name = ObjectName();
-  return link_.Open(
+  const bool open = link_.Open(
       errorMessage, [&] { return QStringLiteral("Failed to open DBTable \"%1\".").arg(name); }, Settings.FieldFormats,
       FieldGetText);
+  if (open) ReportFilterError(errorMessage);
+  return open;
+}
+
+void TKvDBTable::ReportFilterError(int errorMessage) {
+  const TDataSet* t = Table();
+  const QString error = t->Filtered() ? t->FilterError() : QString();
+  if (error.isEmpty()) {
+    if (t->FilterError().isEmpty()) reportedFilterError_.clear();
+    return;
+  }
+  if (error == reportedFilterError_ || !DataSetMessagesShown(errorMessage)) return;
+  reportedFilterError_ = error;
+  ShowDataSetInformation(errorMessage, QStringLiteral("Failed to filter DBTable \"%1\". %2").arg(ObjectName(), error),
+                         true);
 }
 
 void TKvDBTable::LinkMasterSource() {
@@ -30,12 +45,11 @@ void TKvDBTable::Apply() {
   TDataSet* t = Table();
   t->SetLockType(Settings.LockType);
   if (t->TableName() != Settings.TableName) t->SetTableName(Settings.TableName);
-  if (t->Filter() != Settings.Filter || !filterAccepted_) {
+  if (t->Filter() != Settings.Filter) {
     try {
       t->SetFilter(Settings.Filter);
-      filterAccepted_ = true;
     } catch (const EDatabaseError&) {
-      filterAccepted_ = false;
+      // Kept all the same: a filtered table then shows no row, and opening says why.
     }
   }
   if (t->Filtered() != Settings.Filtered) t->SetFiltered(Settings.Filtered);
@@ -50,7 +64,7 @@ void TKvDBTable::Refresh() {
   const TDataSet* t = Table();
   Settings.LockType = t->LockType();
   Settings.Active = t->Active();
-  if (filterAccepted_) Settings.Filter = t->Filter();
+  Settings.Filter = t->Filter();
   Settings.Filtered = t->Filtered();
   Settings.IndexFieldNames = t->IndexFieldNames();
   Settings.IndexName = t->IndexName();

@@ -20,7 +20,8 @@ class TKvDBTable : public TKvDBDataSetComponent<TDBTableSettings> {
   TObjectFinder Form;
 
   // Closes the table, then opens it when act is set (see db_data_set.h for the levels).
-  // True when it is open afterwards.
+  // True when it is open afterwards. A filtered table whose filter cannot be parsed opens
+  // with no row and says why, once per filter text (when the level shows messages).
   bool DoActive(bool act, int errorMessage);
   // Makes the data set named MasterSource on the form this table's master (none when
   // the name is empty or names no table or query).
@@ -31,9 +32,10 @@ class TKvDBTable : public TKvDBDataSetComponent<TDBTableSettings> {
   void Refresh() override;
 
  private:
-  // False while the data set refuses the stored filter text, which is then kept as
-  // stored and written back unchanged.
-  bool filterAccepted_ = true;
+  void ReportFilterError(int errorMessage);
+
+  // The filter failure last shown, so reopening does not show it again.
+  QString reportedFilterError_;
 };
 
 }  // namespace ovaro

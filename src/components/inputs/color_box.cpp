@@ -105,36 +105,20 @@ TKvColorBox::TKvColorBox(TObjectType type) : TKvSettingsComponent(type, kNoLocat
   combo->setEditable(false);
   combo_ = combo;
   SetWidget(combo);
-  // Qt moves the current row before it reports the pick, so the row to go back to is
-  // remembered from every row that needs no dialog.
-  QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int row) {
-    if (combo_ && !combo_->itemData(row, kCustomRole).toBool()) restoreRow_ = row;
-  });
-  // A user's pick only.
-  QObject::connect(combo, &QComboBox::activated, combo, [this](int row) { Picked(row); });
+  pick_ = new TCustomColorPick(
+      combo, kColorRole, kCustomRole,
+      [this](TColor chosen) {
+        SetSelected(chosen);
+        NotifyChange();
+      },
+      [this] { NotifyChange(); });
   Apply();
 }
 
 TKvColorBox::~TKvColorBox() {
   OnChange = nullptr;
-  if (combo_) {
-    QObject::disconnect(combo_, &QComboBox::activated, combo_, nullptr);
-    QObject::disconnect(combo_, &QComboBox::currentIndexChanged, combo_, nullptr);
-  }
-}
-
-void TKvColorBox::Picked(int row) {
-  if (!combo_->itemData(row, kCustomRole).toBool()) {
-    NotifyChange();
-    return;
-  }
-  QColor color = ToQColor(combo_->itemData(row, kColorRole).toInt(), combo_->palette());
-  if (!SelectColor(&color, QStringLiteral("Color"))) {
-    combo_->setCurrentIndex(restoreRow_);
-    return;
-  }
-  SetSelected(FromQColor(color));
-  NotifyChange();
+  // The widget may outlive the component: its picks reach nobody any more.
+  delete pick_.data();
 }
 
 void TKvColorBox::Fill() {
@@ -162,7 +146,6 @@ void TKvColorBox::SetSelected(TColor color) {
   for (int r = 0; r < combo_->count(); ++r)
     if (!combo_->itemData(r, kCustomRole).toBool() && combo_->itemData(r, kColorRole).toInt() == color) {
       combo_->setCurrentIndex(r);
-      restoreRow_ = r;
       return;
     }
   int row = CustomRow();
@@ -174,7 +157,7 @@ void TKvColorBox::SetSelected(TColor color) {
   combo_->setItemData(row, color, kColorRole);
   combo_->setItemIcon(row, QIcon(Swatch(color)));
   combo_->setCurrentIndex(row);
-  restoreRow_ = row;
+  if (pick_) pick_->SetRestoreRow(row);
 }
 
 void TKvColorBox::Apply() {

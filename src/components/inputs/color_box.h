@@ -8,6 +8,7 @@
 
 #include "components/containers/container_widgets.h"
 #include "kinds/inputs/choice_value_settings.h"
+#include "platform/color_pick.h"
 
 namespace ovaro {
 
@@ -41,11 +42,9 @@ class TKvColorBox : public TKvSettingsComponent<TColorBoxSettings> {
  private:
   void Fill();
   int CustomRow() const;
-  void Picked(int row);
 
-  // The row a cancelled custom pick goes back to: the last one chosen or set.
-  int restoreRow_ = -1;
   QPointer<TKvControl<QComboBox>> combo_;
+  QPointer<TCustomColorPick> pick_;
   TLiveFont font_;
   TLiveColor color_{clWindow};
 };

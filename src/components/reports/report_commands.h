@@ -11,6 +11,9 @@ class QWidget;
 
 namespace ovaro {
 
+// A report whose data cannot be read throws (EDatabaseError for a data set that cannot
+// be opened or read) out of each command, once, for the action interpreter to show; an
+// open preview then ends with the pages made before, or closes when there are none.
 class TReportCommands {
  public:
   virtual ~TReportCommands() = default;

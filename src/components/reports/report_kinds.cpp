@@ -41,15 +41,19 @@ TRepPageWidget::TRepPageWidget(QWidget* parent) : TKvControl<QWidget>(parent) {}
 void TRepPageWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
-  if (!Look || !DesignOutlineVisible()) return;
-  // The margins, at the design zoom.
+  if (!Look) return;
+  // The margins and the report's frame around them, at the design zoom.
   const TPageSetup setup = MakePageSetup(*Look);
   const double k = 1.0 / setup.DesignScale;
-  QPen pen(QColor(0x80, 0x80, 0x80));
-  pen.setStyle(Qt::DotLine);
-  p.setPen(pen);
-  p.drawRect(QRectF(setup.Content.left() * k, setup.Content.top() * k, setup.Content.width() * k,
-                    setup.Content.height() * k));
+  const QRectF content(setup.Content.left() * k, setup.Content.top() * k, setup.Content.width() * k,
+                       setup.Content.height() * k);
+  if (DesignOutlineVisible()) {
+    QPen pen(QColor(0x80, 0x80, 0x80));
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(content);
+  }
+  PaintFrame(p, Look->Frame, content);
 }
 
 TRepBandWidget::TRepBandWidget(QWidget* parent) : TKvControl<QWidget>(parent) {}
@@ -199,7 +203,15 @@ void TKvReport::PreviewReport(QWidget* owner) {
     if (preview) preview->Refresh();
     QCoreApplication::processEvents();
   };
-  engine.Run();
+  try {
+    engine.Run();
+  } catch (...) {
+    // The failure is the caller's to show; the window ends with what was made, and a
+    // window with nothing to show goes.
+    if (preview && document->PageCount() == 0) preview->close();
+    else if (preview) preview->Refresh();
+    throw;
+  }
   if (preview) preview->Refresh();
 }
 
