@@ -15,6 +15,7 @@ PACKAGES=(
   postgresql sqlite3
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
   patchelf desktop-file-utils x11-utils
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -13,7 +13,7 @@
 #include <cerrno>
 
 #include "build/bundle_runtime.h"
-#include "model/safe_write_file.h"
+#include "platform/safe_write_file.h"
 #include "platform/error_report.h"
 
 namespace ovaro {

@@ -1,5 +1,6 @@
 #include "chart_model.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ovaro {
@@ -71,6 +72,36 @@ void TChartModel::RemoveSeries(int index) {
 void TChartModel::ClearSeries() {
   // Last first, as the series editor's Clear does.
   while (!Series.empty()) Series.pop_back();
+}
+
+namespace {
+
+// Whether point a goes before point b in the order of the series' x values.
+bool XBefore(uint8_t order, const TChartPoint& a, const TChartPoint& b) {
+  return order == loDescending ? a.X > b.X : a.X < b.X;
+}
+
+}  // namespace
+
+int TChartSeries::AddPoint(double x, double y, const QString& label, TColor color) {
+  TChartPoint point{x, y, label, color};
+  const uint8_t order = Common.XValues.Order;
+  if (order == loNone || Points.empty() || !XBefore(order, point, Points.back())) {
+    Points.push_back(std::move(point));
+    return int(Points.size()) - 1;
+  }
+  const auto at = std::upper_bound(Points.begin(), Points.end(), point, [order](const TChartPoint& a,
+                                                                               const TChartPoint& b) {
+    return XBefore(order, a, b);
+  });
+  return int(Points.insert(at, std::move(point)) - Points.begin());
+}
+
+void TChartSeries::OrderPoints() {
+  const uint8_t order = Common.XValues.Order;
+  if (order == loNone) return;
+  std::stable_sort(Points.begin(), Points.end(),
+                   [order](const TChartPoint& a, const TChartPoint& b) { return XBefore(order, a, b); });
 }
 
 TColor ChartPaletteColor(int index) {

@@ -329,9 +329,12 @@ struct TChartSeries {
   std::vector<TChartPoint> Points;
 
   bool HasPointer() const { return Kind == stLine || Kind == stArea || Kind == stPoint; }
-  void AddPoint(double x, double y, const QString& label = QString(), TColor color = clChartAutomatic) {
-    Points.push_back({x, y, label, color});
-  }
+  // Adds a point where the x values' order puts it (after the points of an equal x), or
+  // at the end when the x values keep no order; returns its index.
+  int AddPoint(double x, double y, const QString& label = QString(), TColor color = clChartAutomatic);
+  // Puts all points in the x values' order, keeping the order of equal x values; for
+  // whoever fills Points directly.
+  void OrderPoints();
 };
 
 struct TChartView3D {

@@ -1,6 +1,8 @@
 #include "chart_paint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "data/display_format.h"
 
@@ -49,6 +51,12 @@ QString ChartValueText(double value, const QString& pattern, bool isDateTime) {
   return FormatFloatPattern(pattern, value);
 }
 
+QFont ChartFont(const TKvFont& f, double zoom) {
+  QFont font = f.ToQFont();
+  font.setPixelSize(std::max(1, int(std::lround(f.Size * 96.0 / 72.0 * zoom))));
+  return font;
+}
+
 const TAxisScale& SeriesValueScale(const TChartPaint& c, const TChartSeries& s) {
   if (s.Kind == stHBar) return s.Common.HorizAxis == aTopAxis ? c.G.Top : c.G.Horizontal;
   return s.Common.VertAxis == aRightAxis ? c.G.Right : c.G.Vertical;
@@ -73,6 +81,23 @@ std::vector<double> StackBase(const TChartModel& chart, const TChartSeries& seri
     for (size_t i = 0; i < base.size() && i < other->Points.size(); ++i) base[i] += other->Points[i].Y;
   }
   return base;
+}
+
+double BarSlot(const TChartModel& chart, TSeriesType kind) {
+  std::vector<double> xs;
+  for (const auto& s : chart.Series) {
+    if (!s->Common.Active || s->Kind != kind) continue;
+    for (const auto& pt : s->Points)
+      if (std::isfinite(pt.X)) xs.push_back(pt.X);
+  }
+  std::sort(xs.begin(), xs.end());
+  double slot = 0;
+  for (size_t i = 1; i < xs.size(); ++i) {
+    const double gap = xs[i] - xs[i - 1];
+    // Equal x values (side by side, stacked) share a slot.
+    if (gap > 1e-9 * std::max(1.0, std::abs(xs[i])) && (slot == 0 || gap < slot)) slot = gap;
+  }
+  return slot > 0 ? slot : 1;
 }
 
 void PaintPointer(QPainter& p, const TSeriesPointer& ptr, const QPointF& centre, const QColor& color, bool view3D) {
@@ -134,8 +159,9 @@ void PaintPointer(QPainter& p, const TSeriesPointer& ptr, const QPointF& centre,
   }
 }
 
-QString MarkText(const TChartSeries& s, int i) {
-  const TChartPoint& pt = s.Points[size_t(i)];
+QString MarkText(const TChartSeries& s, int i) { return MarkText(s, s.Points[size_t(i)], i); }
+
+QString MarkText(const TChartSeries& s, const TChartPoint& pt, int i) {
   double total = 0, biggest = 0;
   for (const auto& q : s.Points) {
     total += std::abs(q.Y);
@@ -163,6 +189,37 @@ QString MarkText(const TChartSeries& s, int i) {
       return ChartValueText(biggest > 0 ? std::abs(pt.Y) * 100 / biggest : 0, s.Common.PercentFormat);
     default: return value;
   }
+}
+
+std::vector<TPiePiece> PiePieces(const TChartSeries& s) {
+  std::vector<TPiePiece> pieces;
+  double total = 0;
+  for (const auto& pt : s.Points) total += std::abs(pt.Y);
+  TPiePiece other;
+  other.Point.Label = s.Pie.OtherText;
+  bool grouped = false;
+  for (size_t i = 0; i < s.Points.size(); ++i) {
+    const double v = std::abs(s.Points[i].Y);
+    const bool small = (s.Pie.OtherStyle == poBelowPercent && total > 0 && v * 100 / total < s.Pie.OtherValue) ||
+                       (s.Pie.OtherStyle == poBelowValue && v < s.Pie.OtherValue);
+    if (small) {
+      other.Point.Y += v;
+      grouped = true;
+      continue;
+    }
+    pieces.push_back({s.Points[i], ChartColor(ChartPointColor(s, int(i))), int(i)});
+  }
+  if (grouped) {
+    // The other slice takes the first palette colour after the points' own that no kept
+    // slice shows.
+    std::set<QRgb> taken;
+    for (const TPiePiece& p : pieces) taken.insert(p.Color.rgb());
+    int index = int(s.Points.size());
+    for (int tries = 0; tries < 16 && taken.count(ChartColor(ChartPaletteColor(index)).rgb()); ++tries) ++index;
+    other.Color = ChartColor(ChartPaletteColor(index));
+    pieces.push_back(other);
+  }
+  return pieces;
 }
 
 }  // namespace ovaro

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <cmath>
+#include <vector>
 
 #include "charting/chart_model.h"
 #include "charting/chart_renderer.h"
@@ -24,11 +26,17 @@ QColor ChartDarker(const QColor& color, int percent = 60);
 // A value as its series or axis format shows it.
 QString ChartValueText(double value, const QString& pattern, bool isDateTime = false);
 
+// A stored font at a fixed pixel size (images carry no screen), scaled by zoom.
+QFont ChartFont(const TKvFont& font, double zoom = 1);
+
 struct TChartPaint {
   QPainter& P;
   const TChartModel& Chart;
   TChartGeometry& G;
   bool View3D = false;
+  // The 3-D zoom's share of the texts drawn with the plot (marks, axes): the zoom when
+  // "Zoom Text" is on, else 1.
+  double TextZoom = 1;
 
   // A point of the front plane pushed back by z (0 = front, 1 = back).
   QPointF Back(const QPointF& front, double z) const {
@@ -43,6 +51,10 @@ struct TChartPaint {
 const TAxisScale& SeriesValueScale(const TChartPaint& c, const TChartSeries& s);
 const TAxisScale& SeriesPositionScale(const TChartPaint& c, const TChartSeries& s);
 
+// Draws the legend inside area and, when it resizes the chart, takes its room away from
+// area (chart_legend.cpp).
+QRect PaintLegend(QPainter& p, const TChartModel& chart, QRect& area, TChartGeometry& g);
+
 // The series painters (chart_render_series.cpp).
 void PaintSeries(TChartPaint& c);
 // The marks of the axis series, over everything else.
@@ -50,9 +62,24 @@ void PaintSeriesMarks(TChartPaint& c);
 void PaintPie(TChartPaint& c, const TChartSeries& pie, const QRect& area);
 // The y values a stacked series starts from (its predecessors of the same kind summed).
 std::vector<double> StackBase(const TChartModel& chart, const TChartSeries& series);
+// The slot of a bar in x units: the smallest distance between neighbouring x values of the
+// active series of that bar kind, 1 when they have fewer than two distinct x values.
+double BarSlot(const TChartModel& chart, TSeriesType kind);
 // The pointer shape at centre.
 void PaintPointer(QPainter& p, const TSeriesPointer& ptr, const QPointF& centre, const QColor& color, bool view3D);
-// The mark text of point i of the series.
+// The mark text of point i of the series, and of a point standing for several (the
+// pie's other slice, index -1).
 QString MarkText(const TChartSeries& s, int i);
+QString MarkText(const TChartSeries& s, const TChartPoint& point, int index);
+
+// A pie's slices in drawing order: the points kept, then the other slice (Index -1)
+// holding the points its style groups, when there are any.
+struct TPiePiece {
+  TChartPoint Point;  // the other slice: its text as label, the grouped total as value
+  QColor Color;
+  int Index = -1;
+  double Value() const { return std::abs(Point.Y); }
+};
+std::vector<TPiePiece> PiePieces(const TChartSeries& pie);
 
 }  // namespace ovaro

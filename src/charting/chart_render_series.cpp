@@ -12,12 +12,6 @@ namespace ovaro {
 
 namespace {
 
-QFont MarksFont(const TKvFont& f) {
-  QFont font = f.ToQFont();
-  font.setPixelSize(std::max(1, int(std::lround(f.Size * 96.0 / 72.0))));
-  return font;
-}
-
 // A point of a bar in its own frame: u along the positions, v along the values (both in
 // pixels); horizontal bars swap them on screen.
 struct TBarFrame {
@@ -146,7 +140,16 @@ void PaintBarShape(TChartPaint& c, const TChartSeries& s, const TBarFrame& f, do
   }
 }
 
-void PaintBars(TChartPaint& c, const TChartSeries& s) {
+// Where each bar of a series stands: the middle of its slot share and its ends along the
+// values, in pixels.
+struct TBarPlace {
+  double Centre = 0;
+  double Width = 0;
+  double From = 0;
+  double To = 0;
+};
+
+std::vector<TBarPlace> BarPlaces(const TChartPaint& c, const TChartSeries& s) {
   // Series of the same kind side by side share each position's slot.
   int sideCount = 0, sideIndex = 0;
   for (const auto& other : c.Chart.Series) {
@@ -164,13 +167,15 @@ void PaintBars(TChartPaint& c, const TChartSeries& s) {
   }
   const TAxisScale& pos = SeriesPositionScale(c, s);
   const TAxisScale& val = SeriesValueScale(c, s);
-  const double slot = std::abs(pos.Map(1) - pos.Map(0));
-  double width = slot * std::clamp(s.Bar.BarWidthPercent, 1, 100) / 100.0 / std::max(1, sideCount);
-  if (s.Kind == stBar && s.Bar.CustomBarWidth > 0) width = s.Bar.CustomBarWidth;
+  // A bar's slot is the distance to its neighbours (the smallest between any two), so
+  // dates, tens or tenths give bars of the same share.
+  const double slot = BarSlot(c.Chart, s.Kind);
+  const double share = std::clamp(s.Bar.BarWidthPercent, 1, 100) / 100.0 / std::max(1, sideCount);
   const std::vector<double> base = StackBase(c.Chart, s);
   const bool percent = mode == TMultiBarMode::mbStacked100;
   const std::vector<double> totals = percent ? PercentTotals(c.Chart, s) : std::vector<double>();
-  const TBarFrame frame{s.Kind == stHBar};
+  std::vector<TBarPlace> places;
+  places.reserve(s.Points.size());
   for (size_t i = 0; i < s.Points.size(); ++i) {
     const TChartPoint& pt = s.Points[i];
     double from = base[i], to = base[i] + pt.Y;
@@ -180,11 +185,40 @@ void PaintBars(TChartPaint& c, const TChartSeries& s) {
       to *= t;
     }
     if (!(mode == TMultiBarMode::mbStacked || percent)) from = s.Bar.UseYOrigin ? s.Bar.YOrigin : val.Min;
+    double width = std::abs(pos.Map(pt.X + slot / 2) - pos.Map(pt.X - slot / 2)) * share;
+    if (s.Kind == stBar && s.Bar.CustomBarWidth > 0) width = s.Bar.CustomBarWidth;
     const double centre = pos.Map(pt.X) + (sideIndex - (sideCount - 1) / 2.0) * width +
                           width * s.Bar.OffsetPercent / 100.0;
-    const double u0 = std::round(centre - width / 2), u1 = std::round(centre + width / 2);
-    PaintBarShape(c, s, frame, u0, u1, std::round(val.Map(from)), std::round(val.Map(to)),
-                  ChartColor(ChartPointColor(s, int(i))));
+    places.push_back({centre, width, val.Map(from), val.Map(to)});
+  }
+  return places;
+}
+
+void PaintBars(TChartPaint& c, const TChartSeries& s) {
+  const TBarFrame frame{s.Kind == stHBar};
+  const std::vector<TBarPlace> places = BarPlaces(c, s);
+  for (size_t i = 0; i < places.size(); ++i) {
+    const TBarPlace& b = places[i];
+    const double u0 = std::round(b.Centre - b.Width / 2), u1 = std::round(b.Centre + b.Width / 2);
+    PaintBarShape(c, s, frame, u0, u1, std::round(b.From), std::round(b.To), ChartColor(ChartPointColor(s, int(i))));
+  }
+}
+
+// The values a stacked-100% series shows: each position's share of its total, on top of
+// the shares before it. Others as they are, on their stack.
+void StackedValues(const TChartModel& chart, const TChartSeries& s, std::vector<double>& base,
+                   std::vector<double>& top) {
+  base = StackBase(chart, s);
+  top.resize(s.Points.size());
+  for (size_t i = 0; i < s.Points.size(); ++i) top[i] = base[i] + s.Points[i].Y;
+  const bool percent = ((s.Kind == stBar || s.Kind == stHBar) && s.Bar.MultiBar == TMultiBarMode::mbStacked100) ||
+                       (s.Kind == stArea && s.Area.MultiArea == maStacked100);
+  if (!percent) return;
+  const std::vector<double> totals = PercentTotals(chart, s);
+  for (size_t i = 0; i < s.Points.size(); ++i) {
+    const double t = totals[i] != 0 ? 100 / totals[i] : 0;
+    base[i] *= t;
+    top[i] *= t;
   }
 }
 
@@ -207,10 +241,13 @@ void PaintLine(TChartPaint& c, const TChartSeries& s) {
   QPainter& p = c.P;
   const std::vector<double> base(s.Points.size(), 0.0);
   const QPolygonF line = LinePoints(c, s, base, s.Line.Stairs, s.Line.InvertedStairs);
-  if (s.Line.LineBrushStyle != bsClear && !c.View3D && !s.Common.ColorEachPoint) {
+  // A hidden or clear line pen draws no line on a flat chart: the points alone show.
+  const bool flatLine = ChartQPen(s.Line.LinePen).style() != Qt::NoPen;
+  if (!c.View3D && !flatLine) {
+    // Nothing between the points.
+  } else if (s.Line.LineBrushStyle != bsClear && !c.View3D && !s.Common.ColorEachPoint) {
     // One colour all along: one polyline, far cheaper than a line per segment.
     QPen pen = ChartQPen(s.Line.LinePen);
-    if (pen.style() == Qt::NoPen) pen = QPen(Qt::SolidLine);
     pen.setColor(ChartColor(ChartPointColor(s, 0)));
     pen.setWidth(std::max(1, s.Line.LinePen.Width));
     p.setPen(pen);
@@ -228,7 +265,6 @@ void PaintLine(TChartPaint& c, const TChartSeries& s) {
         p.drawPolygon(c.Face(line[i], line[i + 1], 0, 0.6));
       } else {
         QPen pen = ChartQPen(s.Line.LinePen);
-        if (pen.style() == Qt::NoPen) pen = QPen(Qt::SolidLine);
         pen.setColor(color);
         pen.setWidth(std::max(1, s.Line.LinePen.Width));
         p.setPen(pen);
@@ -244,17 +280,10 @@ void PaintLine(TChartPaint& c, const TChartSeries& s) {
 void PaintArea(TChartPaint& c, const TChartSeries& s) {
   QPainter& p = c.P;
   if (s.Points.empty()) return;
-  std::vector<double> base = StackBase(c.Chart, s);
-  const bool percent = s.Area.MultiArea == maStacked100;
-  const std::vector<double> totals = percent ? PercentTotals(c.Chart, s) : std::vector<double>();
+  std::vector<double> base, tops;
+  StackedValues(c.Chart, s, base, tops);
   TChartSeries scaled = s;
-  for (size_t i = 0; i < s.Points.size(); ++i) {
-    if (percent) {
-      const double t = totals[i] != 0 ? 100 / totals[i] : 0;
-      base[i] *= t;
-      scaled.Points[i].Y *= t;
-    }
-  }
+  for (size_t i = 0; i < s.Points.size(); ++i) scaled.Points[i].Y = tops[i] - base[i];
   const QPolygonF top = LinePoints(c, scaled, base, s.Area.Stairs, s.Area.InvertedStairs);
   std::vector<double> zero(s.Points.size(), 0.0);
   TChartSeries floor = scaled;
@@ -303,9 +332,10 @@ void PaintPoints(TChartPaint& c, const TChartSeries& s) {
 
 // A mark: its text in a box ArrowLength away from anchor in the direction, joined to the
 // anchor by the arrow.
-void PaintMark(QPainter& p, const TSeriesCommon& m, const QPointF& anchor, const QPointF& direction,
+void PaintMark(TChartPaint& c, const TSeriesCommon& m, const QPointF& anchor, const QPointF& direction,
                const QString& text) {
-  const QFont font = MarksFont(m.MarksFont);
+  QPainter& p = c.P;
+  const QFont font = ChartFont(m.MarksFont, c.TextZoom);
   const QFontMetricsF fm(font);
   const QSizeF size(fm.horizontalAdvance(text) + 6, fm.height() + 2);
   const QPointF tip = anchor + direction * m.MarksArrowLength;
@@ -323,6 +353,7 @@ void PaintMark(QPainter& p, const TSeriesCommon& m, const QPointF& anchor, const
   p.setFont(font);
   p.setPen(ChartColor(m.MarksFont.Color));
   p.drawText(box, Qt::AlignCenter, text);
+  c.G.Marks.push_back({anchor, box, text});
 }
 
 }  // namespace
@@ -349,12 +380,18 @@ void PaintSeriesMarks(TChartPaint& c) {
     if (!s.Common.Active || !s.Common.MarksVisible || s.Kind == stPie) continue;
     c.P.save();
     if (s.Common.MarksClip) c.P.setClipRect(c.G.PlotRect, Qt::IntersectClip);
-    const std::vector<double> base = StackBase(c.Chart, s);
+    // Each mark sits at the end of its own segment: on its bar among bars side by side,
+    // on its share of a stacked-100% bar or area.
+    std::vector<double> base, tops;
+    StackedValues(c.Chart, s, base, tops);
+    const std::vector<TBarPlace> bars =
+        s.Kind == stBar || s.Kind == stHBar ? BarPlaces(c, s) : std::vector<TBarPlace>();
     for (size_t i = 0; i < s.Points.size(); ++i) {
-      const QPointF at = PointAt(c, s, s.Points[i].X, base[i] + s.Points[i].Y);
+      QPointF at = PointAt(c, s, s.Points[i].X, tops[i]);
+      if (!bars.empty()) at = s.Kind == stHBar ? QPointF(bars[i].To, bars[i].Centre) : QPointF(bars[i].Centre, bars[i].To);
       const bool negative = s.Points[i].Y < 0;
       QPointF dir = s.Kind == stHBar ? QPointF(negative ? -1 : 1, 0) : QPointF(0, negative ? 1 : -1);
-      PaintMark(c.P, s.Common, at, dir, MarkText(s, int(i)));
+      PaintMark(c, s.Common, at, dir, MarkText(s, int(i)));
     }
     c.P.restore();
   }
@@ -362,34 +399,14 @@ void PaintSeriesMarks(TChartPaint& c) {
 
 void PaintPie(TChartPaint& c, const TChartSeries& s, const QRect& area) {
   QPainter& p = c.P;
-  struct TPiece {
-    double Value;
-    QColor Color;
-    QString Label;
-    int Index;
-  };
-  std::vector<TPiece> pieces;
+  const std::vector<TPiePiece> pieces = PiePieces(s);
   double total = 0;
-  for (size_t i = 0; i < s.Points.size(); ++i) total += std::abs(s.Points[i].Y);
-  TPiece other{0, ChartColor(ChartPaletteColor(0)), s.Pie.OtherText, -1};
-  for (size_t i = 0; i < s.Points.size(); ++i) {
-    const double v = std::abs(s.Points[i].Y);
-    const bool small = (s.Pie.OtherStyle == poBelowPercent && total > 0 && v * 100 / total < s.Pie.OtherValue) ||
-                       (s.Pie.OtherStyle == poBelowValue && v < s.Pie.OtherValue);
-    if (small) {
-      other.Value += v;
-      continue;
-    }
-    pieces.push_back({v, ChartColor(ChartPointColor(s, int(i))), s.Points[i].Label, int(i)});
-  }
-  if (other.Value > 0) {
-    // The grouped slice takes the next colour after the slices it follows.
-    other.Color = ChartColor(ChartPaletteColor(int(pieces.size())));
-    pieces.push_back(other);
-  }
+  for (const TPiePiece& piece : pieces) total += piece.Value();
 
   const bool marks = s.Common.MarksVisible;
-  const double markRoom = marks ? std::max(0, s.Common.MarksArrowLength) + QFontMetricsF(MarksFont(s.Common.MarksFont)).height() + 4 : 4;
+  const double markRoom =
+      marks ? std::max(0, s.Common.MarksArrowLength) + QFontMetricsF(ChartFont(s.Common.MarksFont, c.TextZoom)).height() + 4
+            : 4;
   QRectF room = QRectF(area).adjusted(markRoom * 2, markRoom, -markRoom * 2, -markRoom);
   double rx = room.width() / 2, ry = room.height() / 2;
   if (s.Pie.Circled) rx = ry = std::min(rx, ry);
@@ -412,8 +429,8 @@ void PaintPie(TChartPaint& c, const TChartSeries& s, const QRect& area) {
   double biggest = -1;
   int biggestAt = -1;
   for (size_t i = 0; i < pieces.size(); ++i)
-    if (pieces[i].Value > biggest) {
-      biggest = pieces[i].Value;
+    if (pieces[i].Value() > biggest) {
+      biggest = pieces[i].Value();
       biggestAt = int(i);
     }
   double angle = s.Pie.RotationAngle;
@@ -423,14 +440,14 @@ void PaintPie(TChartPaint& c, const TChartSeries& s, const QRect& area) {
   };
   std::vector<TPlaced> placed;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    const double span = total > 0 ? pieces[i].Value * 360.0 / total : 0;
+    const double span = total > 0 ? pieces[i].Value() * 360.0 / total : 0;
     QRectF r = ellipse;
     if (int(i) == biggestAt && s.Pie.ExplodeBiggest > 0) {
       const double mid = (angle + span / 2) * M_PI / 180.0;
       r.translate(std::cos(mid) * rx * s.Pie.ExplodeBiggest / 100.0, -std::sin(mid) * ry * s.Pie.ExplodeBiggest / 100.0);
     }
     placed.push_back({r, angle, span});
-    c.G.Slices.push_back({angle, span, pieces[i].Color, pieces[i].Label, pieces[i].Value});
+    c.G.Slices.push_back({angle, span, pieces[i].Color, pieces[i].Point.Label, pieces[i].Value()});
     angle += span;
   }
   if (thickness > 0) {
@@ -454,8 +471,7 @@ void PaintPie(TChartPaint& c, const TChartSeries& s, const QRect& area) {
       const double mid = (placed[i].Start + placed[i].Span / 2) * M_PI / 180.0;
       const QPointF dir(std::cos(mid), -std::sin(mid));
       const QPointF edge = placed[i].Rect.center() + QPointF(dir.x() * rx, dir.y() * ry);
-      const QString text = pieces[i].Index >= 0 ? MarkText(s, pieces[i].Index) : pieces[i].Label;
-      PaintMark(p, s.Common, edge, dir, text);
+      PaintMark(c, s.Common, edge, dir, MarkText(s, pieces[i].Point, pieces[i].Index));
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "charting/chart_model.h"
@@ -22,6 +24,24 @@ struct TAxisScale {
   double From = 0;  // pixel of Min (before inversion)
   double To = 1;    // pixel of Max
   double Map(double value) const;
+};
+
+// The sides of the plot an axis sits on (the index of TChartGeometry::Axes).
+enum TAxisSide : uint8_t { sideLeft = 0, sideRight = 1, sideTop = 2, sideBottom = 3 };
+
+// What one axis drew: pixel positions along the axis.
+struct TAxisGeometry {
+  struct TLabel {
+    double Value = 0;
+    QString Text;  // lines separated by "\n"
+    QRectF Rect;
+  };
+  bool Drawn = false;
+  double Line = 0;  // x of a vertical axis line, y of a horizontal one
+  std::vector<TLabel> Labels;
+  std::vector<double> Ticks;
+  std::vector<double> Grid;
+  std::vector<double> MinorGrid;
 };
 
 // Where things landed, for callers that place things over the chart (and for tests).
@@ -49,6 +69,21 @@ struct TChartGeometry {
     double Value = 0;
   };
   std::vector<TSlice> Slices;
+  // The legend's entries as shown (entries that did not fit are left out).
+  struct TLegendEntry {
+    QRect Rect;
+    QString Text;
+    QColor Color;
+  };
+  std::vector<TLegendEntry> LegendEntries;
+  // Every series mark drawn: the point it belongs to and its box.
+  struct TMark {
+    QPointF Anchor;
+    QRectF Box;
+    QString Text;
+  };
+  std::vector<TMark> Marks;
+  TAxisGeometry Axes[4];  // by TAxisSide
 };
 
 // Paints the chart into rect. Safe on any thread as long as nobody changes the model

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "data/data_set.h"
+#include "data/data_set_compare.h"
 #include "data/display_format.h"
 #include "data/field.h"
 
@@ -64,9 +65,23 @@ QString VariantText(const QVariant& v) {
   return v.toString();
 }
 
+// The order of "#SORTASC#"/"#SORTDES#": the label field's values, numbers as numbers,
+// dates as dates, texts whatever their letter case.
+bool LabelBefore(TChartGroup group, const QVariant& a, const QVariant& b) {
+  const auto compare = [](const QVariant& x, const QVariant& y) {
+    if (!x.isNull() && !y.isNull() && x.typeId() == QMetaType::QString && y.typeId() == QMetaType::QString)
+      return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
+    return CompareFieldValues(x, y);
+  };
+  return group == cgSortDes ? compare(b, a) < 0 : compare(a, b) < 0;
+}
+
+bool IsSortGroup(TChartGroup g) { return g == cgSortAsc || g == cgSortDes; }
+
 struct TGroup {
   int64_t Key = 0;
   QString Label;
+  QVariant SortValue;  // the label field's value, for the sorted forms
   double Sum = 0;
   double High = 0;
   double Low = 0;
@@ -183,16 +198,17 @@ void FillSeriesFromDataSet(TChartSeries& series, const TDataSet& ds) {
           key = ChartGroupKey(label.Group, when);
           text = ChartGroupLabel(label.Group, when);
         } else {
-          text = VariantText(lv);
-          auto it = textKeys.find(text);
-          if (it == textKeys.end()) it = textKeys.emplace(text, int64_t(textKeys.size())).first;
+          // Rows group by value; the group shows the value's display text.
+          auto it = textKeys.find(VariantText(lv));
+          if (it == textKeys.end()) it = textKeys.emplace(VariantText(lv), int64_t(textKeys.size())).first;
           key = it->second;
         }
       }
       TGroup& g = byKey[key];
       if (g.Count == 0) {
         g.Key = key;
-        g.Label = text;
+        g.Label = labelField && !IsDateGroup(label.Group) ? ds.DisplayTextAt(row, labelField) : text;
+        if (labelField) g.SortValue = ds.ValueAt(row, labelField);
         g.Color = RowColor(ds, row, colorField);
       }
       ++g.Count;
@@ -206,9 +222,9 @@ void FillSeriesFromDataSet(TChartSeries& series, const TDataSet& ds) {
     }
     std::vector<const TGroup*> ordered;
     for (const auto& [key, g] : byKey) ordered.push_back(&g);
-    if (label.Group == cgSortAsc || label.Group == cgSortDes) {
+    if (IsSortGroup(label.Group)) {
       std::stable_sort(ordered.begin(), ordered.end(), [&](const TGroup* a, const TGroup* b) {
-        return label.Group == cgSortAsc ? a->Label < b->Label : b->Label < a->Label;
+        return LabelBefore(label.Group, a->SortValue, b->SortValue);
       });
     }
     const TChartCalc calc = y.Calc == ccNone ? ccSum : y.Calc;
@@ -217,6 +233,9 @@ void FillSeriesFromDataSet(TChartSeries& series, const TDataSet& ds) {
     return;
   }
 
+  std::vector<TChartPoint> points;
+  std::vector<QVariant> sortValues;
+  points.reserve(size_t(std::max(0, rows)));
   for (int row = 0; row < rows; ++row) {
     double yv = 0;
     if (yField) VariantNumber(ds.ValueAt(row, yField), yv);
@@ -225,17 +244,25 @@ void FillSeriesFromDataSet(TChartSeries& series, const TDataSet& ds) {
       double v = 0;
       if (VariantNumber(ds.ValueAt(row, xField), v)) xv = v;
     }
-    const QString text = labelField ? VariantText(ds.ValueAt(row, labelField)) : QString();
-    series.AddPoint(xv, yv, text, RowColor(ds, row, colorField));
+    const QString text = labelField ? ds.DisplayTextAt(row, labelField) : QString();
+    points.push_back({xv, yv, text, RowColor(ds, row, colorField)});
+    if (labelField && IsSortGroup(label.Group)) sortValues.push_back(ds.ValueAt(row, labelField));
   }
-  if (label.Group == cgSortAsc || label.Group == cgSortDes) {
-    std::stable_sort(series.Points.begin(), series.Points.end(), [&](const TChartPoint& a, const TChartPoint& b) {
-      return label.Group == cgSortAsc ? a.Label < b.Label : b.Label < a.Label;
-    });
+  if (!sortValues.empty()) {
+    std::vector<size_t> order(points.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return LabelBefore(label.Group, sortValues[a], sortValues[b]); });
+    std::vector<TChartPoint> sorted;
+    sorted.reserve(points.size());
+    for (size_t i : order) sorted.push_back(std::move(points[i]));
+    points = std::move(sorted);
     // Sorted points take their places along x in their new order.
     if (!xField)
-      for (size_t i = 0; i < series.Points.size(); ++i) series.Points[i].X = double(i);
+      for (size_t i = 0; i < points.size(); ++i) points[i].X = double(i);
   }
+  series.Points = std::move(points);
+  series.OrderPoints();
 }
 
 void FillSeriesFromSingleRecord(TChartSeries& series, const TDataSet& ds) {

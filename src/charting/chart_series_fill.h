@@ -26,9 +26,11 @@ struct TChartValueSource {
 TChartValueSource ParseChartValueSource(const QString& text);
 
 // All rows: y from the y value source, x from the x value source (the row's position
-// when there is none), label from the label source, colour from the colour source. A
-// calculated y makes one point per group of the label source (one point in all
-// without a label source); a date grouping of the label sums a plain y.
+// when there is none), label from the label source (the field's display text), colour
+// from the colour source. A calculated y makes one point per group of the label source
+// (one point in all without a label source); a date grouping of the label sums a plain
+// y. "#SORTASC#"/"#SORTDES#" order the points by the label field's values (numbers as
+// numbers, dates as dates, texts whatever their case). Points come in the x order.
 void FillSeriesFromDataSet(TChartSeries& series, const TDataSet& dataSet);
 
 // The current row: one point per field named in the y value source (names joined by

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace ovaro {
 
@@ -54,7 +55,10 @@ void TProgressForm::CenterOnScreen() {
 
 void TProgressForm::ShowProgress(const QString& cap, int maxPosition) {
   setWindowTitle(cap);
-  bar_->setRange(0, maxPosition < 0 ? 0 : maxPosition);
+  // A bar whose minimum equals its maximum is Qt's busy indicator; an empty range is a
+  // write with nothing to count, so it shows an empty bar that stays empty.
+  maxPosition_ = std::max(0, maxPosition);
+  bar_->setRange(0, std::max(1, maxPosition_));
   bar_->setValue(0);
   CenterOnScreen();
   show();
@@ -63,7 +67,7 @@ void TProgressForm::ShowProgress(const QString& cap, int maxPosition) {
 }
 
 void TProgressForm::DoProgressPosition(int position) {
-  bar_->setValue(position);
+  bar_->setValue(std::clamp(position, 0, maxPosition_));
   WaitUntilExposed();
   repaint();
   bar_->repaint();

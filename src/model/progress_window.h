@@ -30,6 +30,7 @@ class TProgressForm : public QWidget, public TProgressView {
 
   QLabel* label_;
   QProgressBar* bar_;
+  int maxPosition_ = 0;
 };
 
 // Makes OpenProgress show a TProgressForm from now on. Start-up of the designer and of

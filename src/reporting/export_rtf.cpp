@@ -107,10 +107,15 @@ QByteArray PageDocumentToRtf(const TPageDocument& document) {
   tables.Font(QStringLiteral("Arial"));
   QByteArray body;
   for (int p = 0; p < document.PageCount(); ++p) {
-    if (p > 0) body += "\\pard\\page\r\n";
+    // The break is a paragraph of its own, so the page's first frame starts a paragraph
+    // on the new page instead of sharing the one that holds the break.
+    if (p > 0) body += "\\pard\\page\\par\r\n";
     for (const TPrintedBand& band : PrintedBandsOfPage(document.Pages[static_cast<size_t>(p)])) {
       for (const TReportTextItem* item : band.items) body += ItemFrame(*item, tables);
     }
+    // Word processors anchor frames to the next ordinary paragraph: an empty one ends
+    // every page, so its frames stay on that page (not with the break that follows).
+    body += "\\pard\\par\r\n";
   }
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\r\n";
   out += tables.Header();

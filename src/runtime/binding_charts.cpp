@@ -54,7 +54,14 @@ void LinkSeries(TKvDBChart& chart, TKivoForm& form) {
     if (series->DataSourceType == dstSingleRecord) {
       QObject::connect(source, &TDataSource::dataChanged, links, reload);
       QObject::connect(source, &TDataSource::recordChanged, links, reload);
-    } else if (TDataSet* master = source->DataSet()->MasterSource()) {
+      continue;
+    }
+    // Rows posted (inserted or edited), deleted or fetched again change what the series
+    // shows; moving between rows does not.
+    TDataSet* rows = source->DataSet();
+    for (auto signal : {&TDataSet::afterPost, &TDataSet::afterDelete, &TDataSet::afterRefresh})
+      QObject::connect(rows, signal, links, reload);
+    if (TDataSet* master = rows->MasterSource()) {
       // A master's data change re-fetches its detail, whose series then show the new rows.
       QObject::connect(master, &TDataSet::dataChanged, links, reload);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The binding of database charts: after the form's data sets are open every series is
 // filled from its data source, and from then on a series follows its data: a single-record
-// series the current row of its data set, a data-set series the changes of its table's
-// master (which re-fetches the table) and the opening of its data set.
+// series the current row of its data set, a data-set series its rows (posts, deletes,
+// refreshes, a master's changes that re-fetch them) and the opening of its data set.
 
 namespace ovaro {
 

@@ -78,12 +78,12 @@ void WriteChartProperty(TKvDBChart& chart, const QString& name, const TKvValue& 
   } else if (Is(name, "[Add Value]")) {
     TChartSeries* s = CursorSeries(chart);
     if (!s) return;
-    // A new point goes after the last one; a text is its label with the value 0.
+    // A new point's x is the number of points before it (it goes where the x order puts
+    // it, and the value cursor follows it); a text is its label with the value 0.
     const double x = double(s->Points.size());
-    if (value.Id == vkString) s->AddPoint(x, 0, value.String);
-    else if (number) s->AddPoint(x, value.Number());
+    if (value.Id == vkString) chart.ValueIndex = s->AddPoint(x, 0, value.String);
+    else if (number) chart.ValueIndex = s->AddPoint(x, value.Number());
     else return;
-    chart.ValueIndex = int(s->Points.size()) - 1;
   } else if (Is(name, "[Delete Value]")) {
     TChartSeries* s = CursorSeries(chart);
     if (!s || !number) return;

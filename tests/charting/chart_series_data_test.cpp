@@ -43,6 +43,36 @@ TEST(ChartSeriesData, LinesParseOrStopAtTheFirstBadOne) {
   }
 }
 
+TEST(ChartSeriesData, PointsTakeTheOrderOfTheirXValues) {
+  struct Case {
+    uint8_t order;
+    std::vector<double> xs;
+    std::vector<const char*> labels;
+  };
+  // Two points share x = 2: they keep the order they came in.
+  const Case cases[] = {
+      {loAscending, {1, 2, 2, 3}, {"one", "two", "again", "three"}},
+      {loDescending, {3, 2, 2, 1}, {"three", "two", "again", "one"}},
+      {loNone, {3, 1, 2, 2}, {"three", "one", "two", "again"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.order));
+    TChartSeries s;
+    s.Common.XValues.Order = k.order;
+    s.DataString = QStringLiteral("3,30,three\r\n1,10,one\r\n2,20,two\r\n2,25,again");
+    ASSERT_EQ(ParseChartDataString(s), 0);
+    std::vector<double> xs;
+    QStringList labels, want;
+    for (const auto& p : s.Points) {
+      xs.push_back(p.X);
+      labels << p.Label;
+    }
+    for (const char* l : k.labels) want << QString::fromLatin1(l);
+    EXPECT_EQ(xs, k.xs);
+    EXPECT_EQ(labels, want);
+  }
+}
+
 TEST(ChartSeriesData, DataErrorMessageShowsOutsideWebApplicationsOnly) {
   {
     test::ScopedScriptedUi ui;

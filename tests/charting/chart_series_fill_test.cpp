@@ -152,6 +152,74 @@ TEST_F(ChartSeriesFillTest, SortedLabelsAndUnknownForms) {
   EXPECT_EQ(s.Points[0].Y, 0);
 }
 
+TEST_F(ChartSeriesFillTest, SortedLabelsFollowTheFieldsValuesAndShowItsDisplayText) {
+  {
+    QSqlQuery q(QSqlDatabase::database(kName));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, Num INTEGER, Day DATE, Name TEXT, "
+                                      "Price REAL)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO items (Num, Day, Name, Price) VALUES "
+                                      "(10, '2024-03-01', 'apple', 1.5), (9, '2023-12-05', 'cherry', 2), "
+                                      "(100, '2024-01-15', 'Banana', 3.25)")));
+  }
+  TDataSet items;
+  items.SetDatabaseConnectionName(QString::fromLatin1(kName));
+  items.SetCommandText(QStringLiteral("SELECT * FROM items ORDER BY id"));
+  ASSERT_TRUE(items.Open());
+  // Display formats as the form's field formats install them.
+  items.FieldByName(QStringLiteral("Day"))->OnGetText = [](TField& f, QString& text, bool display) {
+    if (display && !f.IsNull()) text = f.Value().toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  };
+  items.FieldByName(QStringLiteral("Price"))->OnGetText = [](TField& f, QString& text, bool display) {
+    if (display && !f.IsNull()) text = QString::number(f.AsFloat(), 'f', 2) + QStringLiteral(" EUR");
+  };
+  struct Case {
+    const char* label;
+    std::vector<const char*> labels;
+  };
+  const Case cases[] = {
+      {"#SORTASC#Num", {"9", "10", "100"}},
+      {"#SORTDES#Num", {"100", "10", "9"}},
+      {"#SORTASC#Day", {"05/12/2023", "15/01/2024", "01/03/2024"}},
+      {"#SORTDES#Day", {"01/03/2024", "15/01/2024", "05/12/2023"}},
+      {"#SORTASC#Name", {"apple", "Banana", "cherry"}},
+      {"#SORTDES#Name", {"cherry", "Banana", "apple"}},
+      {"Price", {"1.50 EUR", "2.00 EUR", "3.25 EUR"}},
+      {"#SORTDES#Price", {"3.25 EUR", "2.00 EUR", "1.50 EUR"}},
+  };
+  for (const char* y : {"Num", "#SUM#Num"}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(y) + " " + k.label);
+      TChartSeries s;
+      s.Common.YValues.ValueSource = QString::fromLatin1(y);
+      s.Common.XLabelsSource = QString::fromLatin1(k.label);
+      FillSeriesFromDataSet(s, items);
+      QStringList got, want;
+      for (const auto& p : s.Points) got << p.Label;
+      for (const char* l : k.labels) want << QString::fromLatin1(l);
+      EXPECT_EQ(got, want);
+      // The points take their places along x in their new order.
+      for (size_t i = 0; i < s.Points.size(); ++i) EXPECT_EQ(s.Points[i].X, double(i));
+    }
+  }
+}
+
+TEST_F(ChartSeriesFillTest, PointsFromAnXFieldComeInTheXOrder) {
+  // Rows by id; the dates as x values are not in order (2023-12-31 is the seventh row).
+  TChartSeries s;
+  s.Common.YValues.ValueSource = QStringLiteral("Amount");
+  s.Common.XValues.ValueSource = QStringLiteral("Date");
+  FillSeriesFromDataSet(s, *ds_);
+  ASSERT_EQ(s.Points.size(), 8u);
+  EXPECT_EQ(s.Points.front().Y, 99);
+  for (size_t i = 1; i < s.Points.size(); ++i) EXPECT_LE(s.Points[i - 1].X, s.Points[i].X);
+  s.Common.XValues.Order = loDescending;
+  FillSeriesFromDataSet(s, *ds_);
+  EXPECT_EQ(s.Points.back().Y, 99);
+  s.Common.XValues.Order = loNone;
+  FillSeriesFromDataSet(s, *ds_);
+  EXPECT_EQ(s.Points[6].Y, 99);
+}
+
 TEST_F(ChartSeriesFillTest, PeriodsGroupAndOrderByTime) {
   struct Case {
     const char* label;

@@ -109,6 +109,33 @@ TEST(ProgressWindow, ShowsCaptionLabelAndSteppedBar) {
   EXPECT_TRUE(alive.isNull());
 }
 
+TEST(ProgressWindow, AnEmptyRangeShowsAnEmptyBarNotABusyOne) {
+  // Saving a project without forms opens the window with maximum 0.
+  ScopedProgressWindow window;
+  OpenProgress(QStringLiteral("Save Project"), 0);
+  TProgressForm* form = CurrentForm();
+  ASSERT_NE(form, nullptr);
+  QProgressBar* bar = form->ProgressBar1();
+  // A bar whose minimum equals its maximum is Qt's busy indicator.
+  EXPECT_LT(bar->minimum(), bar->maximum());
+  EXPECT_EQ(bar->value(), bar->minimum());
+  SetProgress(0);
+  EXPECT_EQ(bar->value(), bar->minimum());
+
+  // What a person sees: the same as an empty bar of any range, now and a moment later.
+  QProgressBar reference;
+  reference.setTextVisible(false);
+  reference.setRange(0, 10);
+  reference.setValue(0);
+  reference.resize(bar->size());
+  const QImage empty = reference.grab().toImage();
+  EXPECT_EQ(ChunkPixels(empty, bar->grab().toImage()), 0);
+  QThread::msleep(60);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ChunkPixels(empty, bar->grab().toImage()), 0);
+  CloseProgress();
+}
+
 TEST(ProgressWindow, StepsRepaintAtOnceWithoutTheEventLoop) {
   ScopedProgressWindow window;
   OpenProgress(QStringLiteral("Save Project"), 10);

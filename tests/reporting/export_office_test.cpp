@@ -1,10 +1,13 @@
-// The rich-text and Excel exports, read back by unrtf and python3-xlrd.
+// The rich-text and Excel exports, read back by unrtf, LibreOffice Writer and python3-xlrd.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QtEndian>
 
@@ -54,7 +57,7 @@ TEST(ExportRichText, FramesCarryPositionFontAndPageBreaks) {
   // The header title: 56 px from the left and 52 px from the top, in twips.
   EXPECT_TRUE(rtf.contains("\\pvpg\\phpg\\posx840\\posy780\\absw4500\\ql{\\f1\\fs20\\cf1\\b Customer list}\\par"))
       << rtf.left(600).toStdString();
-  EXPECT_EQ(rtf.count("\\page\r\n"), 2);
+  EXPECT_EQ(rtf.count("\\page\\par\r\n"), 2);
   EXPECT_TRUE(rtf.contains("\\qr{"));
   EXPECT_TRUE(rtf.contains("Port\\line Harbour"));
   EXPECT_TRUE(rtf.contains("\\u321?\\'f3d\\u378? Trading"));  // Ł and ź are outside code page 1252
@@ -62,6 +65,81 @@ TEST(ExportRichText, FramesCarryPositionFontAndPageBreaks) {
   const QString plain = RtfToPlainText(rtf);
   EXPECT_TRUE(plain.contains(QStringLiteral("Łódź Trading")));
   EXPECT_TRUE(plain.contains(QStringLiteral("Smith, \"Jr\" & Co")));
+}
+
+// Each page of a PDF as pdftotext -layout lays it out: its non-blank lines, each as its
+// cells (runs of text set apart by two spaces or more).
+std::vector<std::vector<QStringList>> LayoutPages(const QString& pdf) {
+  const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
+                                                                                 QStringLiteral("-")}));
+  std::vector<std::vector<QStringList>> pages;
+  QStringList sheets = text.split(QLatin1Char('\f'));
+  if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty()) sheets.removeLast();  // after the last page
+  static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+  for (const QString& sheet : sheets) {
+    std::vector<QStringList> rows;
+    for (const QString& line : sheet.split(QLatin1Char('\n'))) {
+      const QStringList cells = line.trimmed().split(gap, Qt::SkipEmptyParts);
+      if (!cells.isEmpty()) rows.push_back(cells);
+    }
+    pages.push_back(rows);
+  }
+  return pages;
+}
+
+// True when line holds the cells in their order.
+bool LineHoldsInOrder(const QStringList& line, const QStringList& cells) {
+  const QString text = line.join(QStringLiteral("  "));
+  qsizetype at = 0;
+  for (const QString& cell : cells) {
+    const qsizetype found = text.indexOf(cell, at);
+    if (found < 0) return false;
+    at = found + cell.size();
+  }
+  return true;
+}
+
+TEST(ExportRichText, LibreOfficeShowsEveryItemWhereOurPdfHasIt) {
+  QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+  if (office.isEmpty()) office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (office.isEmpty())
+    GTEST_SKIP() << "LibreOffice is not installed (scripts/install-deps.sh installs libreoffice-writer-nogui): "
+                    "the rich-text export was not checked in a word processor";
+  const auto document = test::MakeThreePageDocument();
+  const QString dir = ScratchDir(QStringLiteral("rtf-office"));
+  const QString ours = dir + QStringLiteral("/ours.pdf");
+  const QString rtf = dir + QStringLiteral("/customers.rtf");
+  ASSERT_TRUE(ExportPageDocument(*document, roPDF, ours));
+  ASSERT_TRUE(ExportPageDocument(*document, roRichText, rtf));
+
+  // A profile of its own, so the conversion neither needs nor touches the user's.
+  QProcess convert;
+  convert.setWorkingDirectory(dir);
+  convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/profile"),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                         QStringLiteral("--outdir"), dir + QStringLiteral("/office"), rtf});
+  ASSERT_TRUE(convert.waitForFinished(240000)) << "LibreOffice did not finish";
+  ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+  const QString theirs = dir + QStringLiteral("/office/customers.pdf");
+  ASSERT_TRUE(QFile::exists(theirs)) << convert.readAllStandardOutput().toStdString();
+
+  // Page by page, every line of our PDF is found on one line of the word processor's,
+  // with its cells in the same order, and those lines come in the same order: rows line
+  // up and nothing moved to another page or to the top of one.
+  const auto expected = LayoutPages(ours);
+  const auto seen = LayoutPages(theirs);
+  ASSERT_EQ(expected.size(), size_t(test::kFixturePages));
+  ASSERT_EQ(seen.size(), expected.size());
+  for (size_t p = 0; p < expected.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    size_t at = 0;
+    for (const QStringList& row : expected[p]) {
+      size_t found = at;
+      while (found < seen[p].size() && !LineHoldsInOrder(seen[p][found], row)) ++found;
+      ASSERT_LT(found, seen[p].size()) << "not lined up: " << row.join(QStringLiteral(" | ")).toStdString();
+      at = found;
+    }
+  }
 }
 
 // The workbook's cells as xlrd reads them: [[sheet, row, col, text], ...].

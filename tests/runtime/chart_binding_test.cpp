@@ -1,13 +1,17 @@
 // Charts on a stored form: after loading, each series is filled from its data source; a
 // single-record series follows its table's current row, a series on a detail table
-// follows its master, and actions reach the chart's named properties.
+// follows its master, a series over rows follows posts, deletes and refreshes, and
+// actions reach the chart's named properties.
 #include <QApplication>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "charting/chart_renderer.h"
 #include "charting/chart_series_data.h"
 #include "components/charts/db_chart.h"
 #include "components/data_sets/db_query.h"
@@ -46,6 +50,9 @@ class ChartBindingTest : public ::testing::Test {
       for (const char* sql :
            {"create table customers (id integer primary key, name text, north real, south real)",
             "create table orders (id integer primary key, customer_id integer, amount real, month text)",
+            "create table sales (id integer primary key, day date, amount real)",
+            "insert into sales (day, amount) values ('2024-01-10', 40), ('2024-02-03', 20), "
+            "('2024-02-20', 10), ('2024-03-15', 60)",
             "insert into customers values (1, 'Ann', 5, 7), (2, 'Bob', 11, 13)",
             "insert into orders values (1, 1, 10, 'Jan'), (2, 1, 20, 'Feb'), (3, 2, 30, 'Jan'), "
             "(4, 2, 40, 'Feb'), (5, 2, 50, 'Mar')"})
@@ -70,37 +77,58 @@ class ChartBindingTest : public ::testing::Test {
     ResetProject(false, atNormal);
   }
 
-  // Customers, their orders as a detail, and a chart with a series of each source kind.
-  void DesignAndLoad(const QString& badText = QString()) {
+  // Designs a form with design(form, add), where add(kind, name) puts an object on it,
+  // stores the form and loads it as the runtime does; chart_ is its object "Chart".
+  using TAdd = std::function<TKvObject*(TObjectType, const char*)>;
+  void StoreAndLoad(const std::function<void(TKivoForm&, const TAdd&)>& design) {
     QByteArray bytes;
     {
-      TKivoForm design;
-      design.InitForm("Shop");
-      TKvObject& root = *design.PanelObject;
+      TKivoForm form;
+      form.InitForm("Shop");
       int y = 8;
-      auto add = [&](TObjectType kind, const char* name) {
-        TKvObject* o = AddKvObject(root, kind, 8, &design, y);
+      const TAdd add = [&](TObjectType kind, const char* name) {
+        TKvObject* o = AddKvObject(*form.PanelObject, kind, 8, &form, y);
         EXPECT_NE(o, nullptr);
         o->ObjectName = name;
         y += 30;
         return o;
       };
-      auto* customers = dynamic_cast<TKvDBTable*>(add(otDBTable, "Customers")->ObjectControl.get());
-      customers->Settings.DatabaseName = "Main";
-      customers->Settings.TableName = "customers";
-      customers->Settings.IndexFieldNames = "id";
-      customers->ApplySettings();
-      EXPECT_TRUE(customers->DoActive(true, 1));
-      auto* orders = dynamic_cast<TKvDBTable*>(add(otDBTable, "Orders")->ObjectControl.get());
-      orders->Settings.DatabaseName = "Main";
-      orders->Settings.TableName = "orders";
-      orders->Settings.IndexFieldNames = "id";
-      orders->Settings.MasterSource = "Customers";
-      orders->Settings.MasterFields = "customer_id=id";
-      orders->ApplySettings();
-      EXPECT_TRUE(orders->DoActive(true, 1));
+      design(form, add);
+      TMemoryStream out;
+      EXPECT_TRUE(form.SaveToStream(&out));
+      bytes = out.Data();
+    }
+    form_ = std::make_unique<TKivoForm>();
+    form_->FadeStepDelayMs = 0;
+    TMemoryStream in(bytes);
+    ASSERT_TRUE(form_->LoadFromStream(&in, false));
+    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
+    ASSERT_NE(chart_, nullptr);
+  }
+
+  // An open table object on the main connection.
+  static TKvDBTable* AddTable(const TAdd& add, const char* name, const char* table, const char* master = nullptr,
+                              const char* masterFields = nullptr) {
+    auto* t = dynamic_cast<TKvDBTable*>(add(otDBTable, name)->ObjectControl.get());
+    t->Settings.DatabaseName = "Main";
+    t->Settings.TableName = table;
+    t->Settings.IndexFieldNames = "id";
+    if (master) {
+      t->Settings.MasterSource = master;
+      t->Settings.MasterFields = masterFields;
+    }
+    t->ApplySettings();
+    EXPECT_TRUE(t->DoActive(true, 1));
+    return t;
+  }
+
+  // Customers, their orders as a detail, and a chart with a series of each source kind.
+  void DesignAndLoad(const QString& badText = QString()) {
+    StoreAndLoad([&](TKivoForm&, const TAdd& add) {
+      AddTable(add, "Customers", "customers");
+      AddTable(add, "Orders", "orders", "Customers", "customer_id=id");
       auto* chart = dynamic_cast<TKvDBChart*>(add(otDBChart, "Chart")->ObjectControl.get());
-      EXPECT_NE(chart, nullptr);
+      ASSERT_NE(chart, nullptr);
       TChartSeries* rows = chart->AddChartSeries(stBar);
       rows->DataSourceType = dstDataSet;
       rows->DataSetName = "Orders";
@@ -115,17 +143,29 @@ class ChartBindingTest : public ::testing::Test {
       TChartSeries* nowhere = chart->AddChartSeries(stPoint);
       nowhere->DataSourceType = dstCalculated;
       nowhere->DataSetName = "Chart";  // not a table or query
-      TMemoryStream out;
-      EXPECT_TRUE(design.SaveToStream(&out));
-      bytes = out.Data();
-    }
-    form_ = std::make_unique<TKivoForm>();
-    form_->FadeStepDelayMs = 0;
-    TMemoryStream in(bytes);
-    ASSERT_TRUE(form_->LoadFromStream(&in, false));
-    chart_ = dynamic_cast<TKvDBChart*>(form_->GetKvObjectFromName("Chart")->ObjectControl.get());
-    ASSERT_NE(chart_, nullptr);
+    });
     ASSERT_EQ(chart_->Chart().SeriesCount(), 4);
+  }
+
+  // The sales table and a flat bar chart of its amounts summed by month.
+  void DesignSalesChartAndLoad() {
+    StoreAndLoad([&](TKivoForm&, const TAdd& add) {
+      AddTable(add, "Sales", "sales");
+      auto* chart = dynamic_cast<TKvDBChart*>(add(otDBChart, "Chart")->ObjectControl.get());
+      ASSERT_NE(chart, nullptr);
+      TChartModel& c = chart->Chart();
+      c.View3D = false;
+      c.Legend.Visible = false;
+      c.LeftAxis.Automatic = c.LeftAxis.AutomaticMaximum = c.LeftAxis.AutomaticMinimum = false;
+      c.LeftAxis.Maximum = 100;
+      TChartSeries* bars = chart->AddChartSeries(stBar);
+      bars->DataSourceType = dstCalculated;
+      bars->DataSetName = "Sales";
+      bars->Common.YValues.ValueSource = "#SUM#amount";
+      bars->Common.XLabelsSource = "#MONTH#day";
+      bars->Common.SeriesColor = 0x000000FF;
+      bars->Bar.BarPen.Visible = false;
+    });
   }
 
   std::vector<double> Ys(int series) {
@@ -163,6 +203,58 @@ TEST_F(ChartBindingTest, SeriesLoadTheirDataAndFollowIt) {
   Customers()->First();
   EXPECT_EQ(Ys(0), (std::vector<double>{10, 20}));
   EXPECT_EQ(Ys(1), (std::vector<double>{5, 7}));
+}
+
+// The height of the bar of point i on the chart widget's picture: from the top of the
+// red in its column down to the value axis' zero.
+int BarHeight(TKvDBChart& chart, int point) {
+  QWidget* widget = chart.Widget();
+  TChartGeometry g;
+  RenderChart(chart.Chart(), widget->size(), &g);
+  const QImage shown = widget->grab().toImage();
+  const int x = int(std::lround(g.Horizontal.Map(chart.Chart().SeriesAt(0)->Points[size_t(point)].X)));
+  for (int y = g.PlotRect.top(); y <= g.PlotRect.bottom(); ++y)
+    if (shown.pixelColor(x, y) == QColor(Qt::red)) return int(std::lround(g.Vertical.Map(0))) - y;
+  return 0;
+}
+
+TEST_F(ChartBindingTest, ASeriesOverRowsFollowsPostsDeletesAndRefreshes) {
+  DesignSalesChartAndLoad();
+  TDataSet* sales = DataSetOfObject(form_->GetKvObjectFromName("Sales"));
+  ASSERT_NE(sales, nullptr);
+  ASSERT_EQ(Ys(0), (std::vector<double>{40, 30, 60}));
+  ASSERT_EQ(chart_->Chart().SeriesAt(0)->Points[1].Label, QStringLiteral("Feb 2024"));
+  chart_->Widget()->resize(400, 300);
+  const int february = BarHeight(*chart_, 1);
+  ASSERT_GT(february, 20);
+
+  // A row inserted through the data set: February's bar grows on the widget.
+  sales->Append();
+  sales->FieldByName("day")->SetValue(QDate(2024, 2, 25));
+  sales->FieldByName("amount")->SetValue(25.0);
+  sales->Post();
+  EXPECT_EQ(Ys(0), (std::vector<double>{40, 55, 60}));
+  const int grown = BarHeight(*chart_, 1);
+  EXPECT_NEAR(double(grown) / february, 55.0 / 30, 0.1);
+  QDir().mkpath(QStringLiteral(OVARO_BINARY_DIR "/chart_samples"));
+  chart_->Widget()->grab().save(QStringLiteral(OVARO_BINARY_DIR "/chart_samples/sales_after_insert.png"));
+
+  // An edit posted, a row deleted, a change made behind the data set's back and refreshed.
+  ASSERT_TRUE(sales->Locate("amount", 60));
+  sales->Edit();
+  sales->FieldByName("amount")->SetValue(70.0);
+  sales->Post();
+  EXPECT_EQ(Ys(0), (std::vector<double>{40, 55, 70}));
+  ASSERT_TRUE(sales->Locate("amount", 40));
+  sales->Delete();
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70}));
+  {
+    QSqlQuery q(QSqlDatabase::database(checker_));
+    ASSERT_TRUE(q.exec("insert into sales (day, amount) values ('2024-04-01', 5)"));
+  }
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70}));
+  sales->Refresh();
+  EXPECT_EQ(Ys(0), (std::vector<double>{55, 70, 5}));
 }
 
 TEST_F(ChartBindingTest, ABadDataLineIsReportedWhenTheFormLoads) {
