@@ -197,6 +197,7 @@ TEST_F(WebServerTest, UnknownSessionsLeadToTheTimeoutPage) {
   EXPECT_EQ(event.Status, 410);
   EXPECT_EQ(Get("/s/not-an-id/").Status, 404);
   EXPECT_EQ(Get("/healthz").Body, "ok\n");
+  EXPECT_EQ(Get("/favicon.ico").Status, 204);
   EXPECT_TRUE(Get("/ovaro.css").Header("content-type").startsWith("text/css"));
   EXPECT_TRUE(Get("/ovaro.js").Header("content-type").startsWith("text/javascript"));
 }

@@ -28,6 +28,12 @@ std::unique_ptr<TWebServer> StartWebApplication() {
   return server;
 }
 
+TWebServerOptions DebugServerOptions() {
+  TWebServerOptions options;
+  options.Address = QHostAddress::LocalHost;
+  return options;
+}
+
 std::unique_ptr<TWebServer> StartDebugWebServer(const TKivoProject& project, const QString& projectFile,
                                                 QString* error, TWebServerOptions options) {
   std::shared_ptr<const TWebProject> snapshot = SnapshotSavedProject(project, projectFile, error);

@@ -17,12 +17,16 @@ namespace ovaro {
 // with status 1).
 std::unique_ptr<TWebServer> StartWebApplication();
 
+// The designer's test server listens on the loopback address only: a project being
+// edited is not served to the network.
+TWebServerOptions DebugServerOptions();
+
 // The designer's Debug command: a server in the designer's process over a snapshot of
 // the open project as saved in projectFile (sessions read a private copy of the file, so
 // the designer may go on editing and saving), on the project's WebPort unless options
 // name another port. nullptr with the reason when the project has unsaved changes, the
 // file cannot be read or the port cannot be bound.
 std::unique_ptr<TWebServer> StartDebugWebServer(const TKivoProject& project, const QString& projectFile,
-                                                QString* error, TWebServerOptions options = {});
+                                                QString* error, TWebServerOptions options = DebugServerOptions());
 
 }  // namespace ovaro

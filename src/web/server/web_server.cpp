@@ -155,6 +155,11 @@ void TWebServer::HandleRequest(TWebRequest request, TWebAnswer answer) {
     answer.Send(accepting_ ? TWebResponse::Text("ok\n") : TWebResponse::Text("stopping\n", 503));
   } else if (path == QLatin1String("/sessiontimeout.html")) {
     answer.Send(TWebResponse::Html(SessionTimeoutPage()));
+  } else if (path == QLatin1String("/favicon.ico")) {
+    // The pages name no icon; browsers ask all the same.
+    TWebResponse none;
+    none.Status = 204;
+    answer.Send(none);
   } else if (path == QLatin1String("/ovaro.css")) {
     answer.Send(StaticResource(QStringLiteral("ovaro.css"), "text/css; charset=utf-8"));
   } else if (path == QLatin1String("/ovaro.js")) {

@@ -14,6 +14,7 @@
 //   GET /sessiontimeout.html  the page of an expired session
 //   GET /healthz              200 while sessions are accepted, 503 otherwise
 //   GET /ovaro.css, /ovaro.js the pages' style sheet and script
+//   GET /favicon.ico          204: the pages have no icon
 // A session id is 128 bits from the system's random source (hex), after "<route>." when
 // the server has a route name (several processes behind a proxy that routes by it).
 // Sessions end after WebSessionTimeout minutes without requests; one that was never
