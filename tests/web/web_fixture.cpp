@@ -5,7 +5,19 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 #include "components/data_aware/db_edits.h"
+#include "components/data_aware/db_lists.h"
+#include "components/data_aware/db_navigator.h"
+#include "components/display/image_ex.h"
+#include "components/inputs/check_box.h"
+#include "components/inputs/combo_box.h"
+#include "components/inputs/list_box.h"
+#include "components/inputs/memo.h"
+#include "components/inputs/radio_button.h"
 #include "components/data_aware/db_grid.h"
 #include "components/data_sets/db_query.h"
 #include "components/display/simple_text.h"
@@ -101,6 +113,23 @@ std::shared_ptr<const TWebProject> TWebProjectFixture::Save() {
   return TWebProject::FromProject(KivoProject(), file, ConnectionSectionOffset(), false);
 }
 
+QString TWebProjectFixture::BuildApplication(const QString& program, const QString& folder, const QString& name,
+                                            uint32_t webPort) {
+  const QString out = QDir(folder).absolutePath();
+  Check(QDir().mkpath(out), QStringLiteral("cannot make ") + out);
+  const QString database = out + QStringLiteral("/items.db");
+  const QString built = out + QLatin1Char('/') + name;
+  QFile::remove(database);
+  QFile::remove(built);
+  Check(QFile::copy(database_, database), QStringLiteral("cannot copy the database"));
+  KivoProject().WebPort = webPort;
+  DBConnections().front()->Settings.DBConnectionString = database;
+  Check(QFile::copy(program, built), QStringLiteral("cannot copy ") + program);
+  QFile::setPermissions(built, QFile::permissions(built) | QFileDevice::ExeOwner);
+  Check(AppendProjectToExecutable(built, ProjectFile()), QStringLiteral("cannot build ") + built);
+  return built;
+}
+
 void BuildItemsForm(TFormDesign& form, int rowLimit) {
   auto& query = form.Add<TKvDBQuery>(otDBQuery, QStringLiteral("Items"), QRect(560, 8, 24, 24));
   query.Settings.DatabaseName = QStringLiteral("Db");
@@ -133,6 +162,66 @@ void BuildItemsForm(TFormDesign& form, int rowLimit) {
   auto& caption = form.Add<TKvSimpleText>(otSimpleText, QStringLiteral("Caption"), QRect(8, 284, 200, 20));
   caption.Settings.Caption = QStringLiteral("Items");
   caption.ApplySettings();
+}
+
+void BuildShowcaseForm(TFormDesign& form) {
+  BuildItemsForm(form, 10);
+
+  auto& check = form.Add<TKvCheckBox>(otCheckBox, QStringLiteral("Agree"), QRect(440, 8, 160, 24));
+  check.Settings.Caption = QStringLiteral("I &agree <really>");
+  check.Settings.Checked = true;
+  check.Settings.State = cbChecked;
+  check.ApplySettings();
+
+  const QString sizes[] = {QStringLiteral("Small"), QStringLiteral("Large")};
+  for (int i = 0; i < 2; ++i) {
+    auto& radio = form.Add<TKvRadioButton>(otRadioButton, sizes[i], QRect(440, 40 + 28 * i, 160, 24));
+    radio.Settings.Caption = sizes[i];
+    radio.Settings.Checked = i == 0;
+    radio.ApplySettings();
+  }
+
+  auto& list = form.Add<TKvListBox>(otListBox, QStringLiteral("Colours"), QRect(440, 104, 160, 72));
+  list.Settings.Lists.Items = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+  list.ApplySettings();
+
+  auto& combo = form.Add<TKvComboBox>(otComboBox, QStringLiteral("Country"), QRect(440, 184, 160, 24));
+  combo.Settings.Lists.Items = {QStringLiteral("France"), QStringLiteral("Japan"), QStringLiteral("Peru")};
+  combo.ApplySettings();
+
+  auto& memo = form.Add<TKvMemo>(otMemo, QStringLiteral("Notes"), QRect(440, 216, 160, 64));
+  memo.Settings.Text = QStringLiteral("First line\r\nSecond <line> & more");
+  memo.ApplySettings();
+
+  auto& password = form.Add<TKvEdit>(otEdit, QStringLiteral("Password"), QRect(8, 312, 200, 24));
+  password.Settings.Text = QStringLiteral("secret");
+  password.Settings.Box.PasswordChar = '*';
+  password.ApplySettings();
+
+  auto& picture = form.Add<TKvImage>(otImage, QStringLiteral("Logo"), QRect(216, 284, 100, 50));
+  QImage image(40, 20, QImage::Format_ARGB32);
+  image.fill(qRgb(0x20, 0x60, 0xC0));
+  picture.Settings.Picture.AssignImage(image);
+  picture.Settings.Center = true;
+  picture.ApplySettings();
+
+  form.Add(otBevel, QStringLiteral("Rule"), QRect(8, 344, 592, 4));
+
+  auto& nav = form.Add<TKvDBNavigator>(otDBNavigator, QStringLiteral("Nav"), QRect(8, 356, 240, 25));
+  nav.Settings.DataSetName = QStringLiteral("Items");
+  nav.ApplySettings();
+
+  auto& qty = form.Add<TKvDBText>(otDBText, QStringLiteral("Qty"), QRect(256, 356, 80, 24));
+  qty.Settings.DataSetName = QStringLiteral("Items");
+  qty.Settings.DataField = QStringLiteral("qty");
+  qty.ApplySettings();
+
+  auto& group = form.Add<TKvDBRadioGroup>(otDBRadioGroup, QStringLiteral("QtyGroup"), QRect(344, 356, 256, 80));
+  group.Settings.Caption = QStringLiteral("never shown on a page");
+  group.Settings.DataSetName = QStringLiteral("Items");
+  group.Settings.DataField = QStringLiteral("qty");
+  group.Settings.Items = {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")};
+  group.ApplySettings();
 }
 
 }  // namespace ovaro::test

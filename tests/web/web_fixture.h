@@ -53,6 +53,10 @@ class TWebProjectFixture {
   // Saves the project file and reads it back; the project as a web server sees it.
   std::shared_ptr<const TWebProject> Save();
   QString ProjectFile() const { return Path(QStringLiteral("web.ovprj")); }
+  // After Save: the project appended to a copy of program named name in folder, as a
+  // build makes it, with a copy of the database beside it (the connection names the
+  // copy); the built file's path.
+  QString BuildApplication(const QString& program, const QString& folder, const QString& name, uint32_t webPort);
 
  private:
   QTemporaryDir dir_;
@@ -63,5 +67,9 @@ class TWebProjectFixture {
 // data-aware edit on its name, an edit "Input", a button "Go" with a click action and a
 // label "Caption".
 void BuildItemsForm(TFormDesign& form, int rowLimit = 5);
+// The items form and, after its objects, one object of most kinds a page shows: check
+// box, two radio buttons, list and combo boxes, a memo, a password edit, a picture, a
+// rule, a navigator, a data-aware text and radio group on the items query.
+void BuildShowcaseForm(TFormDesign& form);
 
 }  // namespace ovaro::test

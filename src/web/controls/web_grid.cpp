@@ -14,8 +14,8 @@ struct TButtonInfo {
 };
 
 constexpr TButtonInfo kButtons[kNavigateButtonCount] = {
-    {nbFirst, "first", "\u23EE", "First"},    {nbPrior, "prior", "\u25C0", "Prior"},
-    {nbNext, "next", "\u25B6", "Next"},       {nbLast, "last", "\u23ED", "Last"},
+    {nbFirst, "first", "|\u25C0", "First"},    {nbPrior, "prior", "\u25C0", "Prior"},
+    {nbNext, "next", "\u25B6", "Next"},       {nbLast, "last", "\u25B6|", "Last"},
     {nbInsert, "insert", "+", "Insert"},      {nbDelete, "delete", "\u2212", "Delete"},
     {nbEdit, "edit", "\u270E", "Edit"},       {nbPost, "post", "\u2714", "Post"},
     {nbCancel, "cancel", "\u2716", "Cancel"}, {nbRefresh, "refresh", "\u27F3", "Refresh"},
