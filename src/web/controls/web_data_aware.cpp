@@ -8,14 +8,6 @@ namespace ovaro {
 
 namespace {
 
-const char* TextAlign(TAlignment a) {
-  switch (a) {
-    case taRightJustify: return "right";
-    case taCenter: return "center";
-    default: return "left";
-  }
-}
-
 QString Normalized(const QString& text) {
   QString normal = text;
   normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -8,18 +8,6 @@
 
 namespace ovaro {
 
-namespace {
-
-const char* TextAlign(TAlignment a) {
-  switch (a) {
-    case taRightJustify: return "right";
-    case taCenter: return "center";
-    default: return "left";
-  }
-}
-
-}  // namespace
-
 // --- button ----------------------------------------------------------------------------
 
 bool TWebButton::TakeBrowserValue(const TBrowserValue& value) { return value.Event == QLatin1String("click"); }

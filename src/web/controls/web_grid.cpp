@@ -21,14 +21,6 @@ constexpr TButtonInfo kButtons[kNavigateButtonCount] = {
     {nbCancel, "cancel", "\u2716", "Cancel"}, {nbRefresh, "refresh", "\u27F3", "Refresh"},
 };
 
-const char* TextAlign(TAlignment a) {
-  switch (a) {
-    case taRightJustify: return "right";
-    case taCenter: return "center";
-    default: return "left";
-  }
-}
-
 }  // namespace
 
 // --- navigator -------------------------------------------------------------------------

@@ -92,6 +92,14 @@ TCssStyle& TCssStyle::Font(const TKvFont& font) {
   return *this;
 }
 
+const char* TextAlign(TAlignment alignment) {
+  switch (alignment) {
+    case taRightJustify: return "right";
+    case taCenter: return "center";
+    default: return "left";
+  }
+}
+
 QString StripAccelerators(const QString& caption) {
   QString out;
   out.reserve(caption.size());

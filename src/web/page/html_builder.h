@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "kinds/containers/panel_back_settings.h"  // TAlignment
 #include "platform/color.h"
 #include "platform/font.h"
 #include "web/http/web_http.h"
@@ -50,6 +51,9 @@ class TCssStyle {
  private:
   QString text_;
 };
+
+// The CSS text-align keyword of a stored alignment.
+const char* TextAlign(TAlignment alignment);
 
 // A caption with its accelerator marks taken out: "&&" stands for "&", a lone "&"
 // before a character only underlines it on the desktop.
