@@ -14,8 +14,16 @@ DURATION=${OVARO_BENCH_DURATION:-20s}
 IDLE=${OVARO_BENCH_IDLE_SESSIONS:-200}
 PORT=${OVARO_BENCH_PORT:-18181}
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVARO_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j2 --target ovaro web_bench_app >/dev/null
+# OVARO_BENCH_PROGRAM and OVARO_BENCH_MAKER name a program and application maker built
+# elsewhere (figures from a sanitizer build are for trying the script, not for comparing).
+PROGRAM=${OVARO_BENCH_PROGRAM:-}
+MAKER=${OVARO_BENCH_MAKER:-}
+if [ -z "$PROGRAM" ] || [ -z "$MAKER" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVARO_BUILD_BENCH=ON >/dev/null
+  cmake --build "$BUILD" -j2 --target ovaro web_bench_app >/dev/null
+  PROGRAM=$BUILD/app/ovaro
+  MAKER=$BUILD/bench/web_bench_app
+fi
 
 WORK=$(mktemp -d)
 PID=
@@ -25,7 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-APP=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench/web_bench_app" "$BUILD/app/ovaro" "$WORK" items 1000)
+APP=$(QT_QPA_PLATFORM=offscreen "$MAKER" "$PROGRAM" "$WORK" items 1000)
 QT_QPA_PLATFORM=offscreen OVARO_WEB_PORT=$PORT OVARO_WEB_ADDRESS=127.0.0.1 "$APP" >"$WORK/out" 2>"$WORK/err" &
 PID=$!
 for _ in $(seq 200); do
