@@ -4,11 +4,13 @@
 #include <QApplication>
 
 #include "build/command_line_build.h"
+#include "designer/designer_startup.h"
 #include "runtime/server_tray.h"
 #include "runtime/startup.h"
 #include "web/server/web_application.h"
 
 int main(int argc, char** argv) {
+  ovaro::RegisterDesigner();
   ovaro::InstallCommandLineBuild();
   ovaro::StartupHooks().CreateWebServer = []() -> QObject* {
     std::unique_ptr<ovaro::TWebServer> server = ovaro::StartWebApplication();

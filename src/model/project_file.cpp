@@ -167,11 +167,15 @@ TSaveDeviceHook SetSaveDeviceHook(TSaveDeviceHook hook) {
   return previous;
 }
 
-bool SaveProjectFile(const QString& fileName, const QString& sourceFileName) {
+namespace {
+
+// Writes the project file through a temporary file renamed over fileName; the new form
+// places come back in placements and the records are left as they were.
+bool WriteProjectFile(const QString& fileName, const QString& sourceFileName,
+                      std::vector<TFormPlacement>& placements) {
   std::unique_ptr<QFile> source;
   TSafeWriteFile out(fileName);
   if (!OpenWriteFiles(kCodeSaveProjectFile, sourceFileName, out, source)) return false;
-  std::vector<TFormPlacement> placements;
   const bool ok = GuardedFile(kCodeSaveProjectFile, fileName, [&] {
     TWriteTarget target = WriteTargetFor(out.Device());
     TStream stream(target.device);
@@ -189,9 +193,22 @@ bool SaveProjectFile(const QString& fileName, const QString& sourceFileName) {
     out.Cancel();
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool SaveProjectFile(const QString& fileName, const QString& sourceFileName) {
+  std::vector<TFormPlacement> placements;
+  if (!WriteProjectFile(fileName, sourceFileName, placements)) return false;
   CommitFormPlacements(placements);
   BecomeSource(fileName);
   return true;
+}
+
+bool SaveProjectCopy(const QString& fileName, const QString& sourceFileName) {
+  std::vector<TFormPlacement> placements;
+  return WriteProjectFile(fileName, sourceFileName, placements);
 }
 
 namespace {

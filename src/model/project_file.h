@@ -50,6 +50,10 @@ inline constexpr const char* kTitleTooLong = "[Too Long]";
 // file the unchanged forms are copied from; it may be fileName itself. On success the
 // form records point into fileName, which becomes the process's source file.
 bool SaveProjectFile(const QString& fileName, const QString& sourceFileName);
+// Writes the same file as SaveProjectFile but leaves the form records, the modified flag
+// and the process's source file as they were: a copy beside the project (the designer's
+// recovery copy).
+bool SaveProjectCopy(const QString& fileName, const QString& sourceFileName);
 // Resets the project and reads the file's body; forms stay on disk until LoadFormAt.
 // On success fileName becomes the process's source file.
 bool LoadProjectFile(const QString& fileName);

@@ -207,6 +207,12 @@ bool DesktopUiServices::ShellExecute(const TShellRequest& request) {
   return false;
 }
 
+int DesktopUiServices::ExecDialog(QObject* dialog) {
+  auto* d = qobject_cast<QDialog*>(dialog);
+  if (!d || !CanShowDialogs()) return kDialogRejected;
+  return d->exec() == QDialog::Accepted ? kDialogAccepted : kDialogRejected;
+}
+
 bool DesktopUiServices::PrintDialog(TPrintRequest* request, bool print) {
   if (!request || !CanShowDialogs()) return false;
   QPrinter printer;

@@ -19,6 +19,7 @@ class DesktopUiServices : public UiServices {
   bool SelectFont(QFont* inOut, const QString& title) override;
   bool ShellExecute(const TShellRequest& request) override;
   bool PrintDialog(TPrintRequest* request, bool print) override;
+  int ExecDialog(QObject* dialog) override;
 };
 
 // Our stored filter pairs ("Name|*.a;*.b|Name2|*.c") as Qt name filters, one per pair:

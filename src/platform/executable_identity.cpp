@@ -33,4 +33,11 @@ bool IsDesignerExecutable(const QString& filePath) {
   return original && original->compare(designer, Qt::CaseInsensitive) == 0;
 }
 
+QString ExecutableVersionString(const QString& filePath, const QString& key) {
+  const auto block = ReadOwnVersionBlock(filePath);
+  if (!block) return {};
+  const auto text = ReadVersionString(*block, StringTablePath(key));
+  return text ? text->trimmed() : QString();
+}
+
 }  // namespace ovaro

@@ -20,4 +20,8 @@ std::optional<QByteArray> ReadOwnVersionBlock(const QString& filePath);
 // "040904E4" OriginalFilename is "ovaro", both in any case.
 bool IsDesignerExecutable(const QString& filePath);
 
+// A text of the file's "040904E4" string table ("FileVersion", "LegalCopyright"...)
+// without its padding; empty when the file has no version block or no such text.
+QString ExecutableVersionString(const QString& filePath, const QString& key);
+
 }  // namespace ovaro

@@ -1,7 +1,9 @@
 #include "ui_services.h"
 
 #include <QFile>
+#include <QObject>
 #include <QTextStream>
+#include <QVariant>
 
 namespace ovaro {
 
@@ -108,6 +110,7 @@ bool UiServices::FileDialog(TFileDialogRequest* /*request*/) { return false; }
 bool UiServices::SelectFont(QFont* /*inOut*/, const QString& /*title*/) { return false; }
 bool UiServices::ShellExecute(const TShellRequest& /*request*/) { return false; }
 bool UiServices::PrintDialog(TPrintRequest* /*request*/, bool /*print*/) { return false; }
+int UiServices::ExecDialog(QObject* /*dialog*/) { return kDialogRejected; }
 
 int SilentUiServices::MessageBox(const TMessageRequest& request) { return DefaultAnswer(request.buttons); }
 
@@ -131,6 +134,12 @@ bool ScriptedUiServices::LoadScript(const QString& scriptPath, const QString& lo
     std::optional<QString> answer;
     if (ParseAnswerLine(line, "file", &answer)) {
       files_.push_back(answer);
+      continue;
+    }
+    if (ParseAnswerLine(line, "dialog", &answer)) {
+      const bool accept = answer && answer->compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
+      const int result = accept ? kDialogAccepted : kDialogRejected;
+      dialogs_.push_back([result](QObject*) { return result; });
       continue;
     }
     if (ParseAnswerLine(line, "print", &answer)) {
@@ -215,6 +224,9 @@ void ScriptedUiServices::Clear() {
   prints_.clear();
   nextPrint_ = 0;
   shellRequests_.clear();
+  dialogs_.clear();
+  nextDialog_ = 0;
+  dialogRequests_.clear();
 }
 
 bool ScriptedUiServices::FileDialog(TFileDialogRequest* request) {
@@ -299,6 +311,41 @@ bool ScriptedUiServices::ShellExecute(const TShellRequest& request) {
 std::vector<TShellRequest> ScriptedUiServices::ShellRequests() const {
   std::lock_guard lock(mutex_);
   return shellRequests_;
+}
+
+int ScriptedUiServices::ExecDialog(QObject* dialog) {
+  TDialogCall call;
+  if (dialog) {
+    call.title = dialog->property("windowTitle").toString();
+    call.objectName = dialog->objectName();
+  }
+  TDialogHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    dialogRequests_.push_back(call);
+    handler = NextScripted(dialogs_, nextDialog_, TDialogHandler());
+  }
+  // The handler may show boxes of its own: it runs without the lock.
+  const int result = handler && dialog ? handler(dialog) : kDialogRejected;
+  std::lock_guard lock(mutex_);
+  AppendLog(logPath_, QStringLiteral("dialog\t") + Escape(call.title) + '\t' + Escape(call.objectName) +
+                          QStringLiteral("\t0\t") +
+                          (result == kDialogAccepted ? QStringLiteral("ok") : QStringLiteral("cancel")));
+  return result;
+}
+
+void ScriptedUiServices::QueueDialog(TDialogHandler handler) {
+  std::lock_guard lock(mutex_);
+  dialogs_.push_back(std::move(handler));
+}
+
+void ScriptedUiServices::QueueDialogResult(int result) {
+  QueueDialog([result](QObject*) { return result; });
+}
+
+std::vector<ScriptedUiServices::TDialogCall> ScriptedUiServices::DialogRequests() const {
+  std::lock_guard lock(mutex_);
+  return dialogRequests_;
 }
 
 bool ScriptedUiServices::Login(QString* user, QString* password, const QString& title) {

@@ -10,10 +10,13 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 namespace ovaro {
 
@@ -107,7 +110,15 @@ class UiServices {
   // The print dialog (print = true) or the printer set-up dialog; true with the choice in
   // *request when accepted. Default: cancelled.
   virtual bool PrintDialog(TPrintRequest* request, bool print);
+  // Runs one of the program's own modal dialogs (a QDialog, passed as a QObject so this
+  // layer needs no widgets) and returns its result: kDialogAccepted or kDialogRejected.
+  // The dialog is fully built and keeps whatever the person chose. Default: rejected
+  // without being shown.
+  virtual int ExecDialog(QObject* dialog);
 };
+
+inline constexpr int kDialogRejected = 0;
+inline constexpr int kDialogAccepted = 1;
 
 // The implementation boxes go through: the calling thread's own when one is set, else
 // the process-wide one. Until one is installed a silent one answers.
@@ -148,7 +159,9 @@ class ScriptedUiServices : public UiServices {
   // <TAB>path or cancel, font<TAB>title<TAB>initial font<TAB>0<TAB>font or cancel,
   // print<TAB>title<TAB>printer<TAB>1 print or 0 set-up<TAB>pdf path or cancel, and
   // shell<TAB>verb<TAB>file<TAB>show command<TAB>parameters; tabs and newlines in texts
-  // are written as \t and \n.
+  // are written as \t and \n. Own dialogs (ExecDialog) answer from "dialog ok" or "dialog
+  // cancel" lines, accepting the dialog as it was built, and are logged as
+  // dialog<TAB>title<TAB>object name<TAB>0<TAB>ok or cancel.
   bool LoadScript(const QString& scriptPath, const QString& logPath);
 
   int MessageBox(const TMessageRequest& request) override;
@@ -201,6 +214,18 @@ class ScriptedUiServices : public UiServices {
   // Shell requests are recorded and logged and start nothing; the answer is true.
   bool ShellExecute(const TShellRequest& request) override;
   std::vector<TShellRequest> ShellRequests() const;
+  // Own dialogs: the next queued handler gets the open dialog (a test may fill it in, or
+  // press its buttons) and returns the result; with none left the dialog is rejected.
+  // A request records the dialog's window title and object name.
+  using TDialogHandler = std::function<int(QObject* dialog)>;
+  int ExecDialog(QObject* dialog) override;
+  void QueueDialog(TDialogHandler handler);
+  void QueueDialogResult(int result);
+  struct TDialogCall {
+    QString title;
+    QString objectName;
+  };
+  std::vector<TDialogCall> DialogRequests() const;
 
   static QString IconName(TMsgIcon icon);
   static int ButtonFromName(const QString& name);  // mbNone when unknown
@@ -227,6 +252,9 @@ class ScriptedUiServices : public UiServices {
   std::vector<std::optional<QString>> prints_;
   size_t nextPrint_ = 0;
   std::vector<TShellRequest> shellRequests_;
+  std::vector<TDialogHandler> dialogs_;
+  size_t nextDialog_ = 0;
+  std::vector<TDialogCall> dialogRequests_;
   QString logPath_;
 };
 

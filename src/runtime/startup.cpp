@@ -149,9 +149,35 @@ TStartupHooks& StartupHooks() {
   return hooks;
 }
 
+bool PrintCommandLineInfo(const QString& exePath, int argc, char** argv) {
+  if (argc < 2) return false;
+  const QByteArray option(argv[1]);
+  const bool version = option == "--version" || option == "-v";
+  const bool help = option == "--help" || option == "-h";
+  // Only the designer answers: a built application's arguments are its own.
+  if ((!version && !help) || !IsDesignerExecutable(exePath)) return false;
+  const QString number = ExecutableVersionString(exePath, QStringLiteral("FileVersion"));
+  if (version) {
+    std::printf("Ovaro %s\n", qPrintable(number));
+  } else {
+    std::printf(
+        "Usage: ovaro [project.ovprj]\n"
+        "Ovaro %s, a visual builder of database applications: the designer opens the\n"
+        "project file named, or offers the recent projects.\n"
+        "\n"
+        "  -h, --help     show this text and end\n"
+        "  -v, --version  show the version and end\n",
+        qPrintable(number));
+  }
+  std::fflush(stdout);
+  return true;
+}
+
 int RunApplication(int argc, char** argv) {
   // 1. Program folder and name, the application object, the random generator.
   const QString exePath = OwnExecutablePath();
+  // --version and --help answer without a window or a display.
+  if (PrintCommandLineInfo(exePath, argc, argv)) return 0;
   const bool headless = !HasDisplay();
   if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

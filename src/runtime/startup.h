@@ -43,6 +43,10 @@ struct TStartupHooks {
 };
 TStartupHooks& StartupHooks();
 
+// The designer's --version/-v and --help/-h as the first argument: prints and returns
+// true. False, printing nothing, for anything else or a program that is not the designer.
+bool PrintCommandLineInfo(const QString& exePath, int argc, char** argv);
+
 // The whole life of the process: returns the exit status.
 int RunApplication(int argc, char** argv);
 

@@ -33,6 +33,7 @@
 namespace ovaro {
 namespace {
 
+using test::FailingDevice;
 using test::ScopedMode;
 using test::ScopedScriptedUi;
 using test::TTestFormHost;
@@ -74,8 +75,6 @@ std::vector<TFormPlace> FormPlaces() {
   for (const auto& f : KivoProject().Forms) out.push_back({f->Position, f->Length, f->FormInfoData != nullptr});
   return out;
 }
-
-using test::FailingDevice;
 
 class ProjectFileTest : public ::testing::Test {
  protected:
@@ -200,6 +199,25 @@ TEST_F(ProjectFileTest, SavingOntoItsOwnSourceKeepsEveryUntouchedForm) {
   EXPECT_EQ(LoadForm(2)->Settings.Caption, QStringLiteral("Changed"));
   // Nothing but the project is left in the folder.
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ovprj"});
+}
+
+TEST_F(ProjectFileTest, ACopyLeavesTheRecordsTheSourceAndTheFlagsAsTheyWere) {
+  const QString a = Path("a.ovprj");
+  SaveAndReopen(a, 3);
+  EditForm(1, QStringLiteral("Edited in memory"));
+  KivoProject().Modified = true;
+  const QByteArray before = FileBytes(a);
+  const std::vector<TFormPlace> places = FormPlaces();
+  const QString copy = Path("copy.ovprj");
+  ASSERT_TRUE(SaveProjectCopy(copy, a));
+  EXPECT_EQ(FormPlaces(), places);
+  EXPECT_EQ(ProcessState().sourceFilePath, QFileInfo(a).absoluteFilePath());
+  EXPECT_TRUE(KivoProject().Modified);
+  EXPECT_EQ(FileBytes(a), before);
+  // The copy holds the project as it stands, the edit included.
+  ASSERT_TRUE(LoadProjectFile(copy));
+  EXPECT_EQ(LoadForm(1)->Settings.Caption, QStringLiteral("Edited in memory"));
+  EXPECT_EQ(LoadForm(2)->Settings.Caption, QStringLiteral("Form 3"));
 }
 
 TEST_F(ProjectFileTest, FailedSaveAtAnyByteLeavesFileAndRecordsAsTheyWere) {

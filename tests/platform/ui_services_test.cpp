@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -341,6 +342,58 @@ TEST(UiServices, DesktopFileDialogAnswersWhatThePersonDid) {
       EXPECT_EQ(r.filterIndex, 1);
     }
   }
+}
+
+TEST(UiServices, OwnDialogsAnswerFromTheScriptOrAHandlerAndAreLogged) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("log.txt");
+  ScriptedUiServices ui;
+  ASSERT_TRUE(ui.LoadScript(WriteScript(dir, "dialog ok\ndialog cancel\nDIALOG OK\n"), log));
+  QDialog dialog;
+  dialog.setObjectName("RecentForm");
+  dialog.setWindowTitle("Ovaro");
+  EXPECT_EQ(ui.ExecDialog(&dialog), kDialogAccepted);
+  EXPECT_EQ(ui.ExecDialog(&dialog), kDialogRejected);
+  EXPECT_EQ(ui.ExecDialog(&dialog), kDialogAccepted);
+  EXPECT_EQ(ui.ExecDialog(&dialog), kDialogRejected) << "the queue ran dry";
+  // A handler sees the real dialog, may fill it in, and may show a box of its own.
+  ui.QueueDialog([&ui](QObject* d) {
+    d->setProperty("windowTitle", "Filled");
+    return ui.MessageBox(TMessageRequest{"inside", "Box", TMsgIcon::None, mbOk}) == mbOk ? kDialogAccepted
+                                                                                      : kDialogRejected;
+  });
+  EXPECT_EQ(ui.ExecDialog(&dialog), kDialogAccepted);
+  EXPECT_EQ(dialog.windowTitle(), "Filled");
+  const auto calls = ui.DialogRequests();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[0].title, "Ovaro");
+  EXPECT_EQ(calls[0].objectName, "RecentForm");
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines[0], "dialog\tOvaro\tRecentForm\t0\tok");
+  EXPECT_EQ(lines[1], "dialog\tOvaro\tRecentForm\t0\tcancel");
+  EXPECT_EQ(lines[5], "dialog\tOvaro\tRecentForm\t0\tok");  // logged with the title it came with
+  // Without a script nothing is shown: rejected.
+  EXPECT_EQ(SilentUiServices().ExecDialog(&dialog), kDialogRejected);
+  EXPECT_EQ(SilentUiServices().ExecDialog(nullptr), kDialogRejected);
+}
+
+TEST(UiServices, DesktopOwnDialogRunsModallyAndAnswersWhatThePersonDid) {
+  DesktopUiServices desktop;
+  for (bool accept : {true, false}) {
+    QDialog dialog;
+    bool wasModal = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      wasModal = dialog.isVisible() && dialog.isModal();
+      accept ? dialog.accept() : dialog.reject();
+    });
+    EXPECT_EQ(desktop.ExecDialog(&dialog), accept ? kDialogAccepted : kDialogRejected);
+    EXPECT_TRUE(wasModal);
+  }
+  QObject notADialog;
+  EXPECT_EQ(desktop.ExecDialog(&notADialog), kDialogRejected);
 }
 
 TEST(UiServices, DesktopFontDialogAnswersWhatThePersonDid) {

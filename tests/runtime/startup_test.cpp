@@ -193,6 +193,61 @@ TEST_F(StartupTest, DesignerWithAnUnreadableProjectStartsANewOne) {
   EXPECT_EQ(p.exitCode(), 0);
 }
 
+TEST_F(StartupTest, DesignerPrintsItsVersionAndUsageWithoutADisplay) {
+  const QString designer = CopyAs("ovaro");
+  const QString version = ExecutableVersionString(designer, "FileVersion");
+  ASSERT_FALSE(version.isEmpty());
+  const QByteArray versionLine = ("Ovaro " + version + "\n").toUtf8();
+  const struct {
+    QStringList args;
+    const char* expected;
+  } cases[] = {
+      {{"--version"}, versionLine.constData()},
+      {{"-v"}, versionLine.constData()},
+      {{"--help"}, "Usage: ovaro [project.ovprj]"},
+      {{"-h", "ignored.ovprj"}, "--version  show the version and end"},
+  };
+  for (const auto& c : cases) {
+    QProcess p;
+    Start(p, designer, c.args, /*headless=*/true);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    EXPECT_TRUE(out.contains(QLatin1String(c.expected))) << out.toStdString();
+  }
+  // No designer ran: it would have made its settings folder.
+  EXPECT_FALSE(QDir(SettingsFolder()).exists());
+  // A built application's arguments are its own: it runs (and here fails for want of a
+  // payload) instead of printing.
+  QProcess app;
+  Start(app, CopyAs("myapp"), {"--version"}, /*headless=*/true);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_NE(app.exitCode(), 0);
+  EXPECT_FALSE(QString::fromLocal8Bit(app.readAll()).contains(QString::fromUtf8(versionLine)));
+}
+
+TEST_F(StartupTest, DesignerWithoutAProjectOffersTheDemosOfTheDocumentsFolder) {
+  const QString demos = dir_.filePath("Documents/Ovaro Projects/Demos");
+  ASSERT_TRUE(QDir().mkpath(demos));
+  {
+    test::ScopedScriptedUi ui;
+    ResetProject(false, atNormal);
+    KivoProject().AppTitle = "Demo";
+    ASSERT_TRUE(SaveProjectFile(demos + "/demo.ovprj", QString()));
+    ResetProject(false, atNormal);
+  }
+  QProcess p;
+  Start(p, CopyAs("ovaro"));
+  for (int i = 0; i < 300 && !Log().contains("RecentForm"); ++i) QThread::msleep(100);
+  // Offered 100 ms after the window shows; the log answers with a cancel.
+  EXPECT_EQ(Log(), "dialog\tOvaro\tRecentForm\t0\tcancel\n");
+  EXPECT_EQ(p.state(), QProcess::Running);
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
 TEST(StartupPaths, SettingsFileUnderXdgConfigElseProgramFolder) {
   QTemporaryDir dir;
   const QByteArray old = qgetenv("XDG_CONFIG_HOME");

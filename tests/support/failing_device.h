@@ -12,6 +12,7 @@ namespace ovaro::test {
 // that fills up. Counts what went through.
 class FailingDevice : public QIODevice {
  public:
+  // A negative budget never fails.
   FailingDevice(QIODevice* inner, int64_t budget) : inner_(inner), budget_(budget) {
     open(QIODevice::ReadWrite | QIODevice::Unbuffered);
   }
