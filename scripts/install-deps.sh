@@ -16,6 +16,7 @@ PACKAGES=(
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
   patchelf desktop-file-utils x11-utils
   libreoffice-writer-nogui
+  nginx-light chromium nodejs npm wrk curl
 )
 
 missing=()
