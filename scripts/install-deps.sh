@@ -16,6 +16,7 @@ PACKAGES=(
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
   patchelf desktop-file-utils x11-utils openbox
   libreoffice-writer-nogui
+  nginx-light chromium nodejs npm wrk curl
 )
 
 missing=()
@@ -25,13 +26,18 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"
 fi
 
-echo "install-deps: installing ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"
+# The browser test's driver (playwright-core, pinned in its package-lock.json; it drives
+# the chromium above and downloads no browser of its own).
+BROWSER_TESTS="$(dirname "$0")/../tests/web/browser"
+if [ ! -d "$BROWSER_TESTS/node_modules/playwright-core" ]; then
+  (cd "$BROWSER_TESTS" && npm ci --no-audit --no-fund --silent)
+fi

@@ -172,6 +172,12 @@ bool TKvDBConnection::IsConnected() const {
   return QSqlDatabase::database(qtName_, false).isOpen();
 }
 
+bool TKvDBConnection::SetQtConnectionName(const QString& name) {
+  if (connected_ || name.isEmpty() || QSqlDatabase::contains(name)) return false;
+  qtName_ = name;
+  return true;
+}
+
 void TKvDBConnection::DeactivateDataSets() {
   // A client may unregister (or register another) while it closes.
   const std::vector<TConnectionClient*> clients = clients_;

@@ -70,6 +70,10 @@ class TKvDBConnection : public TKvDBConnectionBase {
 
   // The Qt connection name, unique per instance; valid on the opening thread only.
   QString QtConnectionName() const { return qtName_; }
+  // Names the Qt connection (a web session names its copies "<session>/<name>", so no
+  // two threads ever share one). Only while not connected; false, and the name kept,
+  // otherwise or when another connection of the process already uses the name.
+  bool SetQtConnectionName(const QString& name);
   // The open database; an invalid one when not connected. Throws EDatabaseError when
   // called from a thread other than the one that opened it.
   QSqlDatabase Database() const;

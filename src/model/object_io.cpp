@@ -76,36 +76,44 @@ bool WriteObjectAt(TStream& s, TKvObject& o, bool isRoot, int64_t* payloadEnd, i
   });
 }
 
+}  // namespace
+
+bool ReadKvObjectHeader(TStream& s, TKvObject& o) {
+  if (!ReadVersion(s)) return false;
+  o.ObjectName = GetString(s);
+  o.Hint = GetString(s);
+  o.ObjectType = static_cast<TObjectType>(s.ReadU8());
+  o.Enable = s.ReadBool();
+  o.Visible = s.ReadBool();
+  o.Align = static_cast<TAlign>(s.ReadU8());
+  o.Locked = s.ReadBool();
+  o.MoveHandle = s.ReadBool();
+  o.Cursor = s.ReadI16();
+  o.Left = s.ReadI32();
+  o.Top = s.ReadI32();
+  o.Width = s.ReadI32();
+  o.Height = s.ReadI32();
+  if (!ForEachList(o, [&](TKvActions& l) { return ReadActionsAt(s, l, 0); })) return false;
+  // Peek at the popup count so an empty popup frees the menu instead of keeping an
+  // empty one around.
+  const int64_t popupAt = s.Position();
+  const int32_t popupCount = s.ReadCount(kMinMenuItemBytes);
+  if (popupCount == 0) {
+    o.PopupMenu.reset();
+  } else {
+    s.Seek(popupAt);
+    if (!o.PopupMenu) o.PopupMenu = std::make_unique<TKvMenu>();
+    if (!ReadMenuItemList(s, o.PopupMenu->Items)) return false;
+  }
+  return true;
+}
+
+namespace {
+
 bool ReadObjectAt(TStream& s, TKvObject& o, TKvComponent* parent, bool isRoot, TFormHost* form, int depth) {
   return GuardedRecord(kCodeObjectRead, [&] {
     CheckNesting(depth);
-    if (!ReadVersion(s)) return false;
-    o.ObjectName = GetString(s);
-    o.Hint = GetString(s);
-    o.ObjectType = static_cast<TObjectType>(s.ReadU8());
-    o.Enable = s.ReadBool();
-    o.Visible = s.ReadBool();
-    o.Align = static_cast<TAlign>(s.ReadU8());
-    o.Locked = s.ReadBool();
-    o.MoveHandle = s.ReadBool();
-    o.Cursor = s.ReadI16();
-    o.Left = s.ReadI32();
-    o.Top = s.ReadI32();
-    o.Width = s.ReadI32();
-    o.Height = s.ReadI32();
-    if (!ForEachList(o, [&](TKvActions& l) { return ReadActionsAt(s, l, 0); })) return false;
-
-    // Peek at the popup count so an empty popup frees the menu instead of keeping an
-    // empty one around.
-    const int64_t popupAt = s.Position();
-    const int32_t popupCount = s.ReadCount(kMinMenuItemBytes);
-    if (popupCount == 0) {
-      o.PopupMenu.reset();
-    } else {
-      s.Seek(popupAt);
-      if (!o.PopupMenu) o.PopupMenu = std::make_unique<TKvMenu>();
-      if (!ReadMenuItemList(s, o.PopupMenu->Items)) return false;
-    }
+    if (!ReadKvObjectHeader(s, o)) return false;
 
     // Children go first: their components live inside the one about to be replaced.
     o.FreeChildren();

@@ -32,4 +32,11 @@ bool WriteKvObject(TStream* stream, TKvObject& object, bool isRoot, int64_t* pay
 // record or in a child, fails the whole read.
 bool ReadKvObject(TStream* stream, TKvObject& object, TKvComponent* parent, bool isRoot, TFormHost* form);
 
+// The common part of a record, up to its kind payload: version, fields, the six action
+// lists and the popup menu (an empty one frees the record's menu). False when the
+// version is not 0 (after the data version box, where boxes may show) or a list or menu
+// item failed (reported); a short stream throws EStreamError for the caller's trap.
+// The web pages read their flat object lists through it.
+bool ReadKvObjectHeader(TStream& stream, TKvObject& object);
+
 }  // namespace ovaro

@@ -251,26 +251,31 @@ void CommitFormPlacements(const std::vector<TFormPlacement>& placements) {
   p.Modified = false;
 }
 
+bool ReadBodySettings(TStream& s, TKivoProject& p) {
+  if (!ReadVersion(s)) return false;
+  p.ApplicationType = static_cast<TApplicationType>(s.ReadU8());
+  p.WebSessionTimeout = s.ReadI32();
+  p.WebPort = s.ReadU32();
+  p.TerminateMessage = GetString(s);
+  p.AppTitle = GetString(s);
+  p.AppFileDescription = GetString(s);
+  p.AppCompanyName = GetString(s);
+  p.AppLegalCopyright = GetString(s);
+  p.AppFileName = GetString(s);
+  p.AppOutputDir = GetString(s);
+  p.AppFileVersionMajor = s.ReadI32();
+  p.AppFileVersionMinor = s.ReadI32();
+  p.AppFileVersionRelease = s.ReadI32();
+  p.AppFileVersionBuild = s.ReadI32();
+  return true;
+}
+
 bool ReadProjectBody(TStream* stream) {
   return GuardedRecord(kCodeBodyRead, [&] {
     TStream& s = NeedStream(stream);
     TKivoProject& p = KivoProject();
-    if (!ReadVersion(s)) return false;
-    p.ApplicationType = static_cast<TApplicationType>(s.ReadU8());
+    if (!ReadBodySettings(s, p)) return false;
     ProcessState().webProject = p.ApplicationType != atNormal;
-    p.WebSessionTimeout = s.ReadI32();
-    p.WebPort = s.ReadU32();
-    p.TerminateMessage = GetString(s);
-    p.AppTitle = GetString(s);
-    p.AppFileDescription = GetString(s);
-    p.AppCompanyName = GetString(s);
-    p.AppLegalCopyright = GetString(s);
-    p.AppFileName = GetString(s);
-    p.AppOutputDir = GetString(s);
-    p.AppFileVersionMajor = s.ReadI32();
-    p.AppFileVersionMinor = s.ReadI32();
-    p.AppFileVersionRelease = s.ReadI32();
-    p.AppFileVersionBuild = s.ReadI32();
 
     g_connectionSectionOffset = s.Position();
     const int32_t connectionCount = s.ReadCount(kMinDBConnectionBytes);

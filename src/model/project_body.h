@@ -58,6 +58,10 @@ void CommitFormPlacements(const std::vector<TFormPlacement>& placements);
 bool ReadProjectBody(TStream* stream);
 // The offset of the connection count, recorded by the last ReadProjectBody.
 int64_t ConnectionSectionOffset();
+// The body's version and its settings (application type, web settings, texts, version
+// numbers) into project; the stream then stands at the connection count. False for a
+// version other than 0; a short stream throws EStreamError.
+bool ReadBodySettings(TStream& stream, TKivoProject& project);
 
 bool WriteFormHeader(TStream* stream, const TFormData& form);
 bool ReadFormHeader(TStream* stream, TFormData& form);

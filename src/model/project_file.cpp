@@ -147,10 +147,11 @@ std::unique_ptr<QFile> OpenFormSource(const QString& path) {
   return file;
 }
 
-// Opens the source and runs body over it inside the LoadFormAt trap.
+// Opens the source (the process's own unless named) and runs body over it inside the
+// LoadFormAt trap.
 template <typename F>
-bool WithFormSource(F&& body) {
-  const QString path = ProcessState().sourceFilePath;
+bool WithFormSource(F&& body, const QString& sourcePath = QString()) {
+  const QString path = sourcePath.isEmpty() ? ProcessState().sourceFilePath : sourcePath;
   std::unique_ptr<QFile> file = OpenFormSource(path);
   if (!file) return false;
   TStream stream(file.get());
@@ -210,20 +211,49 @@ bool SaveProjectCopy(const QString& fileName, const QString& sourceFileName) {
   return WriteProjectFile(fileName, sourceFileName, placements);
 }
 
+namespace {
+
+enum class THeaderCheck { Ok, NotAProjectFile, TooNew };
+
+// The project file's own header, up to the body.
+THeaderCheck SkipProjectFileHeader(TStream& stream) {
+  if (stream.Remaining() < 4 || stream.ReadI32() != kProjectFileMagic) return THeaderCheck::NotAProjectFile;
+  stream.ReadI32();   // web flag: the body carries the application type
+  GetString(stream);  // title: likewise
+  if (stream.ReadI32() != kProjectFileVersion) return THeaderCheck::TooNew;
+  for (int i = 0; i < 3; ++i) GetString(stream);
+  return THeaderCheck::Ok;
+}
+
+}  // namespace
+
+int64_t ProjectFileConnectionOffset(const QString& fileName) {
+  std::unique_ptr<QFile> file = OpenRead(fileName);
+  if (!file) return -1;
+  TStream stream(file.get());
+  try {
+    if (SkipProjectFileHeader(stream) != THeaderCheck::Ok) return -1;
+    TKivoProject scratch;
+    if (!ReadBodySettings(stream, scratch)) return -1;
+    return stream.Position();
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
 bool ReadProjectFileStream(TStream* stream, const QString& fileName) {
   return GuardedFile(kCodeLoadProjectFile, fileName, [&] {
     if (!stream) TStream::Fail(kErrNoDevice, "no stream");
-    if (stream->Remaining() < 4 || stream->ReadI32() != kProjectFileMagic) {
-      ShowInvalidFileFormat();
-      return false;
+    switch (SkipProjectFileHeader(*stream)) {
+      case THeaderCheck::NotAProjectFile:
+        ShowInvalidFileFormat();
+        return false;
+      case THeaderCheck::TooNew:
+        ShowFileTooNew();
+        return false;
+      case THeaderCheck::Ok:
+        break;
     }
-    stream->ReadI32();   // web flag: the body carries the application type
-    GetString(*stream);  // title: likewise
-    if (stream->ReadI32() != kProjectFileVersion) {
-      ShowFileTooNew();
-      return false;
-    }
-    for (int i = 0; i < 3; ++i) GetString(*stream);
     return ReadProjectBody(stream);
   });
 }
@@ -367,15 +397,17 @@ bool LoadFormAt(TFormStreamHost& form, int64_t objectsOffset, bool isGotoPage) {
 }
 
 bool LoadFormAt(TWebFormReader& webForm, int64_t objectsOffset, int64_t actionsOffset, TKvActions& onShow,
-                TKvActions& onClose) {
-  return WithFormSource([&](TStream& stream) {
-    RequireInside(stream, objectsOffset);
-    RequireInside(stream, actionsOffset);
-    stream.Seek(objectsOffset);
-    if (!webForm.ReadFormObjects(&stream)) return false;
-    stream.Seek(actionsOffset);
-    return ReadActions(&stream, onShow) && ReadActions(&stream, onClose);
-  });
+                TKvActions& onClose, const QString& sourcePath) {
+  return WithFormSource(
+      [&](TStream& stream) {
+        RequireInside(stream, objectsOffset);
+        RequireInside(stream, actionsOffset);
+        stream.Seek(objectsOffset);
+        if (!webForm.ReadFormObjects(&stream)) return false;
+        stream.Seek(actionsOffset);
+        return ReadActions(&stream, onShow) && ReadActions(&stream, onClose);
+      },
+      sourcePath);
 }
 
 namespace {

@@ -62,6 +62,10 @@ bool LoadProjectFile(const QString& fileName);
 // longer than 100 code units.
 int ReadProjectFileInfo(const QString& fileName, QString& title);
 
+// Where the connection section of a project file starts, read without touching the open
+// project or its connections; -1 when the file cannot be read as a project file.
+int64_t ProjectFileConnectionOffset(const QString& fileName);
+
 // Appends the project as a payload to a copy of the executable that then replaces it,
 // keeping its permission bits. Waits while another process holds the executable
 // (20 retries, then a last attempt). The form records keep pointing at the project file.
@@ -79,7 +83,8 @@ bool LoadProjectFromExecutable(const QString& exePath);
 bool LoadFormAt(TFormStreamHost& form, int64_t objectsOffset, bool isGotoPage);
 
 // The web runtime's page reads only the root's children of a form stream, then the
-// form's two action lists.
+// form's two action lists. sourcePath names the file to read them from (a web server
+// keeps the path it started with); empty means the process's source file.
 class TWebFormReader {
  public:
   virtual ~TWebFormReader() = default;
@@ -87,7 +92,7 @@ class TWebFormReader {
   virtual bool ReadFormObjects(TStream* stream) = 0;
 };
 bool LoadFormAt(TWebFormReader& webForm, int64_t objectsOffset, int64_t actionsOffset, TKvActions& onShow,
-                TKvActions& onClose);
+                TKvActions& onClose, const QString& sourcePath = QString());
 
 // Makes LoadFormData fetch forms without an in-memory stream through LoadFormAt, reading
 // exactly the form's Length bytes at its Position. The loaders and the saver install it;

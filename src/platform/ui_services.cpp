@@ -77,9 +77,13 @@ bool HasExtension(const QString& path) {
   return name.lastIndexOf(QLatin1Char('.')) > 0;
 }
 
+// A thread's own implementation (web sessions), not owned.
+thread_local UiServices* t_threadUi = nullptr;
+
 }  // namespace
 
 UiServices& Ui() {
+  if (t_threadUi) return *t_threadUi;
   std::lock_guard lock(g_uiMutex);
   return *CurrentUi();
 }
@@ -90,6 +94,8 @@ std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services) 
   std::swap(CurrentUi(), services);
   return services;
 }
+
+void SetThreadUiServices(UiServices* services) { t_threadUi = services; }
 
 bool UiServices::SelectColor(QColor*, const QString&) { return false; }
 

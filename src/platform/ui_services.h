@@ -120,10 +120,16 @@ class UiServices {
 inline constexpr int kDialogRejected = 0;
 inline constexpr int kDialogAccepted = 1;
 
-// The process-wide implementation. Until one is installed a silent one answers.
+// The implementation boxes go through: the calling thread's own when one is set, else
+// the process-wide one. Until one is installed a silent one answers.
 UiServices& Ui();
-// Installs an implementation and returns the previous one (so tests can restore it).
+// Installs the process-wide implementation and returns the previous one (so tests can
+// restore it).
 std::unique_ptr<UiServices> SetUiServices(std::unique_ptr<UiServices> services);
+// Gives the calling thread an implementation of its own (not owned; nullptr goes back
+// to the process-wide one). A web session's thread answers its boxes itself, so a
+// server started inside the designer never reaches the designer's dialogs.
+void SetThreadUiServices(UiServices* services);
 
 // Convenience wrappers.
 bool SelectColor(QColor* inOut, const QString& title);

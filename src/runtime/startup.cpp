@@ -241,6 +241,7 @@ int RunApplication(int argc, char** argv) {
   auto generalForm = std::make_unique<TGeneralForm>();
   std::unique_ptr<QObject> mainWindow;
   bool runLoop = true;
+  bool serverFailed = false;
 
   // The designer stores a new project's first form through its form; until the
   // designer window exists to own that form, a hidden one made on first use serves.
@@ -290,6 +291,8 @@ int RunApplication(int argc, char** argv) {
     } else if (project.ApplicationType == atWebStandAlone) {
       mainWindow.reset(StartupHooks().CreateWebServer ? StartupHooks().CreateWebServer()
                                                       : CreateWebServerPlaceholder());
+      // A server that could not start has said why on stderr.
+      if (!mainWindow) serverFailed = true;
     } else if (!project.Forms.empty()) {
       if (StartupHooks().CreateRuntimeForm) {
         mainWindow.reset(StartupHooks().CreateRuntimeForm());
@@ -306,7 +309,7 @@ int RunApplication(int argc, char** argv) {
     if (!mainWindow) runLoop = false;
   }
 
-  int status = 0;
+  int status = serverFailed ? 1 : 0;
   if (runLoop && !g_terminating) status = app.exec();
 
   // Shutdown: the project (connections closed, forms and lists freed), the windows, the

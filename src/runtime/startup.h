@@ -34,7 +34,8 @@ struct TStartupHooks {
   // Creates the runtime form for form 0 of a desktop project and shows it; without it,
   // the runtime form (OpenMainRuntimeForm) is opened.
   std::function<QObject*()> CreateRuntimeForm;
-  // Creates the web server of a web project.
+  // Creates and starts the web server of a web project; nullptr when it could not start
+  // (it has said why on stderr), which ends the process with status 1.
   std::function<QObject*()> CreateWebServer;
   // Runs a build the designer was asked for on its command line ("--build ...") instead
   // of opening its window; gets the arguments, returns the exit status.

@@ -9,13 +9,10 @@
 
 #include "components/data_aware/db_control.h"
 #include "components/display/image_ex.h"
+#include "kinds/data_aware/blob_picture.h"
 
 namespace ovaro {
 
-// The picture a BLOB's bytes hold: BMP bytes, a picture record (class name and bytes),
-// or any format the picture class recognises. Empty bytes give an empty picture; false
-// when the bytes are none of these.
-bool PictureFromBlob(const QByteArray& bytes, TKvPicture& out);
 // The image as a bitmap picture (BMP bytes, opaque: transparent parts become white).
 TKvPicture BitmapPicture(const QImage& image);
 

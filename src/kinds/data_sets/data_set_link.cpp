@@ -1,4 +1,4 @@
-#include "db_data_set.h"
+#include "kinds/data_sets/data_set_link.h"
 
 #include "data/display_format.h"
 #include "platform/error_report.h"
