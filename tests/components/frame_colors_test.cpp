@@ -38,15 +38,17 @@ TEST(FrameColors, TheDialogListsTheColourBoxNamesAfterRegistration) {
   TReportFrameForm dialog;
   const QComboBox& box = *dialog.ColorBox();
   const auto entries = ColorBoxEntries(cbStandardColors | cbExtendedColors | cbSystemColors | cbPrettyNames);
-  ASSERT_EQ(box.count(), static_cast<int>(entries.size()));
-  for (int i = 0; i < box.count(); ++i) {
-    EXPECT_EQ(box.itemText(i), entries[i].Name);
-    EXPECT_EQ(box.itemData(i).toInt(), entries[i].Color) << entries[i].Name.toStdString();
+  // The dialog's own "Custom" row first, then the colour box's names in its order.
+  ASSERT_EQ(box.count(), static_cast<int>(entries.size()) + 1);
+  EXPECT_EQ(box.itemText(0), QStringLiteral("Custom"));
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    EXPECT_EQ(box.itemText(i + 1), entries[i].Name);
+    EXPECT_EQ(box.itemData(i + 1).toInt(), entries[i].Color) << entries[i].Name.toStdString();
   }
   const QStringList names = Names(box);
   for (const char* name : {"Black", "Teal", "MoneyGreen", "BtnFace"})
     EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
-  EXPECT_FALSE(names.contains(QStringLiteral("Custom"))) << "the dialog adds its own custom entry when needed";
+  EXPECT_EQ(names.count(QStringLiteral("Custom")), 1) << "one custom row, whatever the colour";
   EXPECT_FALSE(names.contains(QStringLiteral("clTeal"))) << "readable names";
 }
 
@@ -55,14 +57,13 @@ TEST(FrameColors, AFrameColourIsSelectedByNameAndAnUnnamedOneIsKept) {
   struct Case {
     TColor color;
     const char* shown;
-    int customRows;
   };
-  for (const Case& c : {Case{0x808000, "Teal", 0}, {clBtnFace, "BtnFace", 0}, {0x123456, "Custom", 1}}) {
+  for (const Case& c : {Case{0x808000, "Teal"}, {clBtnFace, "BtnFace"}, {0x123456, "Custom"}}) {
     SCOPED_TRACE(c.shown);
     TColor color = c.color;
     const bool changed = RunWithColor(color, [&](TReportFrameForm& d) {
       EXPECT_EQ(d.ColorBox()->currentText(), QString::fromLatin1(c.shown));
-      EXPECT_EQ(Names(*d.ColorBox()).count(QStringLiteral("Custom")), c.customRows);
+      EXPECT_EQ(Names(*d.ColorBox()).count(QStringLiteral("Custom")), 1);
     });
     EXPECT_FALSE(changed) << "OK without a change";
     EXPECT_EQ(color, c.color);
