@@ -5,6 +5,8 @@
 
 #include "build/command_line_build.h"
 #include "designer/designer_startup.h"
+#include "designer/main_form.h"
+#include "model/records.h"
 #include "runtime/server_tray.h"
 #include "runtime/startup.h"
 #include "web/server/web_application.h"
@@ -18,5 +20,13 @@ int main(int argc, char** argv) {
     ovaro::AttachServerTrayIcon(server.get(), QApplication::applicationDisplayName(), server->ListeningText());
     return server.release();
   };
+  // The designer's hidden Debug item: the open project, as saved, served on the loopback
+  // address inside the designer's process.
+  ovaro::TMainForm::SetWebServerStarter([](const QString& projectFile, QString* error) -> QObject* {
+    std::unique_ptr<ovaro::TWebServer> server = ovaro::StartDebugWebServer(ovaro::KivoProject(), projectFile, error);
+    if (!server) return nullptr;
+    ovaro::AttachServerTrayIcon(server.get(), QApplication::applicationDisplayName(), server->ListeningText());
+    return server.release();
+  });
   return ovaro::RunApplication(argc, argv);
 }

@@ -470,8 +470,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::DebugClick() {
   if (!WebServerStarter()) return;
+  QString error;
+  QObject* server = WebServerStarter()(CurrentProjectFile, &error);
+  if (!server) {
+    ShowMessage(error, QStringLiteral("Error"), TMsgIcon::Error, mbOk);
+    return;
+  }
   debug_->setEnabled(false);
-  debugServer_ = WebServerStarter()();
+  debugServer_ = server;
 }
 
 // --- project commands -----------------------------------------------------------------

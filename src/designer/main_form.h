@@ -180,8 +180,9 @@ class TMainForm : public QMainWindow, public TBuildHost {
   static QString DemosFolder();
 
   // The hidden Debug item starts the open project's web server inside the designer once
-  // a starter is registered; until then it stays hidden.
-  using TWebServerStarter = std::function<QObject*()>;
+  // a starter is registered; until then it stays hidden. The starter serves the project
+  // as saved in projectFile; it returns nullptr with the reason in *error when it cannot.
+  using TWebServerStarter = std::function<QObject*(const QString& projectFile, QString* error)>;
   static void SetWebServerStarter(TWebServerStarter starter);
 
  protected:

@@ -642,18 +642,32 @@ TEST_F(MainFormTest, TheHiddenDebugItemAppearsOnlyWithAServerToStart) {
   press(Qt::LeftButton | Qt::RightButton, all);
   EXPECT_FALSE(debug->isVisible());
 
-  int started = 0;
-  TMainForm::SetWebServerStarter([&started] {
-    ++started;
+  // The starter is handed the open project's file; a refusal is said in a box and the
+  // item stays enabled for another try, a started server disables it.
+  QStringList files;
+  bool refuse = true;
+  TMainForm::SetWebServerStarter([&files, &refuse](const QString& projectFile, QString* error) -> QObject* {
+    files << projectFile;
+    if (refuse) {
+      *error = QStringLiteral("The project has changes that are not saved.");
+      return nullptr;
+    }
     return new QObject;
   });
+  w.CurrentProjectFile = QStringLiteral("/tmp/shop.ovprj");
   press(Qt::LeftButton, all);
   press(Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_FALSE(debug->isVisible());
   press(Qt::LeftButton | Qt::RightButton, all);
   EXPECT_TRUE(debug->isVisible());
   debug->trigger();
-  EXPECT_EQ(started, 1);
+  ASSERT_EQ(ui_.requests().size(), 1u);
+  EXPECT_EQ(ui_.requests()[0].text, "The project has changes that are not saved.");
+  EXPECT_TRUE(debug->isEnabled());
+  refuse = false;
+  debug->trigger();
+  EXPECT_EQ(files, (QStringList{"/tmp/shop.ovprj", "/tmp/shop.ovprj"}));
+  EXPECT_EQ(ui_.requests().size(), 1u);
   EXPECT_FALSE(debug->isEnabled());
   press(Qt::LeftButton | Qt::RightButton, all);
   EXPECT_FALSE(debug->isVisible());
