@@ -16,7 +16,7 @@ PACKAGES=(
   poppler-utils xvfb xauth unrtf python3-xlrd libwmf-bin gsfonts
   patchelf desktop-file-utils x11-utils openbox
   libreoffice-writer-nogui
-  nginx-light chromium nodejs npm wrk curl
+  nginx-light chromium wrk curl
 )
 
 missing=()
@@ -33,6 +33,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
   $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-upgrade "${missing[@]}"
+fi
+
+# Node.js and npm for the browser test: a machine's own Node.js (often not Debian's, and
+# then conflicting with Debian's npm) is used as it is; Debian's only where none is found.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends --no-upgrade nodejs npm
 fi
 
 # The browser test's driver (playwright-core, pinned in its package-lock.json; it drives
