@@ -73,11 +73,11 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
-void WriteDesignerProject(const QString& path, const TProjectSpec& spec) {
-  ResetProject(false, spec.type);
+void WriteDesignerProject(const QString& path, const TProjectOutline& outline) {
+  ResetProject(false, outline.type);
   TKivoProject& project = KivoProject();
-  project.AppTitle = spec.title;
-  for (int i = 0; i < spec.forms; ++i) {
+  project.AppTitle = outline.title;
+  for (int i = 0; i < outline.forms; ++i) {
     TKivoForm form;
     form.InitForm(QStringLiteral("Caption %1").arg(i + 1));
     form.SetOuterSize(QSize(600, 400));

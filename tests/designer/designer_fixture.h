@@ -22,7 +22,7 @@ namespace ovaro::test {
 //   "Form2": TabNotebook1 { TabSheet1 { Edit1 }, TabSheet2 { Memo1 } }, Button1
 //   "Form3": Button1
 // Each form's caption is "Caption <n>". With forms below 3 only the first ones are made.
-struct TProjectSpec {
+struct TProjectOutline {
   int forms = 3;
   TApplicationType type = atNormal;
   QString title = QStringLiteral("Fixture");
@@ -32,7 +32,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Writes the project file with the project's own writers and leaves the project record
 // reset (no forms), as before a designer opens it.
-void WriteDesignerProject(const QString& path, const TProjectSpec& spec = {});
+void WriteDesignerProject(const QString& path, const TProjectOutline& outline = {});
 
 // The bytes of each form's stream in a project file, in form order (read through the
 // file's own headers). Reading replaces the project record: only while no designer runs.
